@@ -1,0 +1,31 @@
+# make        builds build/tolvek
+# make demo   builds and starts a local session from examples/ in this terminal
+# make check  builds and runs every test
+# make bench  builds and runs the benchmarks
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps configure demo check bench clean
+
+all: configure
+	cmake --build $(BUILD) --target tolvek -j $(JOBS)
+
+deps:
+	@sh scripts/install-deps.sh
+
+configure: deps
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja
+
+demo: all
+	sh examples/demo.sh $(BUILD)/tolvek
+
+check: configure
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: configure
+	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
+	sh bench/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

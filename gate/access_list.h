@@ -1,0 +1,7 @@
+#ifndef TOLVEK_GATE_ACCESS_LIST_H
+#define TOLVEK_GATE_ACCESS_LIST_H
+
+// Nonzero when SessionInfo.userName is on the list at path (or is the exempt name).
+int checkAccessList(const char* path);
+
+#endif

@@ -1,0 +1,41 @@
+// The operator's local screen and keyboard on the host: a terminal, nothing, a dump file or
+// an attachable socket. The machine hands it the 80x25 text buffer to draw and takes BIOS
+// keystrokes from it; it knows nothing of the program.
+#ifndef TOLVEK_HOST_CONSOLE_BACKEND_H
+#define TOLVEK_HOST_CONSOLE_BACKEND_H
+
+#include <stdint.h>
+
+#include "platform/host/machine/host_source.h"
+
+enum { SCREEN_COLUMNS = 80, SCREEN_ROWS = 25 };
+
+// One keystroke as the PC keyboard BIOS queues it.
+struct KeyStroke {
+    uint8_t scan;       // BIOS scan code
+    uint8_t character;  // ASCII code, 0 for keys without one
+    bool ctrlBreak;     // Ctrl-Break: no queue entry, int 1Bh instead
+};
+
+// What a backend draws: characters (code page 437) and attributes, row by row, and the
+// cursor as the video BIOS has it.
+struct ScreenImage {
+    const uint8_t* cells;  // SCREEN_ROWS * SCREEN_COLUMNS pairs of (character, attribute)
+    int cursorRow, cursorColumn;
+    bool cursorVisible;
+};
+
+class ConsoleBackend : public HostSource {
+public:
+    // The screen changed; draw it (the backend may coalesce).
+    virtual void present(const ScreenImage& screen) = 0;
+    // The next keystroke typed, if any.
+    virtual bool takeKey(KeyStroke* key) = 0;
+    // The speaker: a tone of hz starts (on) or stops.
+    virtual void tone(unsigned hz, bool on) = 0;
+    // The program ends: restore the host terminal, leave the final screen, write the dump.
+    // Safe to call more than once, and from a signal's exit path.
+    virtual void shutdown(const ScreenImage& finalScreen) = 0;
+};
+
+#endif

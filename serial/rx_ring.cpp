@@ -1,0 +1,3 @@
+#include "serial/rx_ring.h"
+
+RxRing rxRing;

@@ -1,0 +1,22 @@
+// The status pages on rows 23 and 24 and the video hook that keeps them.
+#ifndef TOLVEK_SESSION_STATUS_LINES_H
+#define TOLVEK_SESSION_STATUS_LINES_H
+
+#include <stdint.h>
+
+#include "platform/pc.h"
+
+enum { WINDOW_LAST_ROW = 22, STATUS_ROW_1 = 23, STATUS_ROW_2 = 24, LAST_COLUMN = 79 };
+
+extern uint8_t videoHookBusy;
+extern uint8_t mainPageShown;
+extern int16_t statusClockFirst;
+extern int32_t statusClockLast;
+
+void drawStatus(int16_t page);  // 0 main, 2 key help, 4 caller information
+void updateStatusClock(void);
+int showCursor(uint8_t on);
+void videoHook(union REGS* r);
+void scrollWindow(void);
+
+#endif
