@@ -6,7 +6,7 @@ build=${1:-build}
 found=0
 printf '%-44s  %s\n' "figure" "value — how measured"
 printf '%-44s  %s\n' "------" "--------------------"
-for bin in "$build"/bench_* "$build"/*_bench; do
+for bin in "$build"/bench_*; do
   [ -x "$bin" ] || continue
   found=1
   "$bin" 2>/dev/null | while IFS= read -r line; do
