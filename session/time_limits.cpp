@@ -1,0 +1,51 @@
+// The caller's time limit and the inactivity limit, checked whenever input is polled.
+#include "session/time_limits.h"
+
+#include "gate/exit_codes.h"
+#include "platform/pc.h"
+#include "session/session_info.h"
+#include "session/session_lifecycle.h"
+#include "session/shared_state.h"
+#include "term/delays.h"
+#include "term/output.h"
+
+int16_t minutesRemaining;
+int16_t lowTimeWarning;
+
+enum { IDLE_LIMIT_SECONDS = 240, WARNING_MINUTES = 5, IDLE_PAUSE_TICKS = 18 };
+
+// a - b as a 32-bit signed difference, wrapping as the 16-bit compilers did.
+static int32_t secondsBetween(int32_t a, int32_t b) {
+    return (int32_t)((uint32_t)a - (uint32_t)b);
+}
+
+void checkTimeLeft(void) {
+    if (chatActive) return;  // the operator's chat never ends the session
+    if (localMode != 1 && lowTimeWarning == 0) lowTimeWarning = 1;
+    int32_t now = dosTime();
+    // Whole minutes elapsed, truncated toward zero; the sum wraps in 16 bits.
+    int32_t elapsed = secondsBetween(sessionStart, now) / 60;
+    minutesRemaining = (int16_t)(elapsed + SessionInfo.minutesLeft + timeAdjust);
+    if (minutesRemaining <= 0) {
+        sendColour(COLOUR_RED);
+        sendText("\r\n\r\nYour Time Has Expired!\r\n");
+        sendColour(COLOUR_NORMAL);
+        endSession(EXIT_DENIED);
+    }
+    if (minutesRemaining <= WARNING_MINUTES && lowTimeWarning == 1) {
+        lowTimeWarning = 2;
+        sendText("\r\nYou Have Less Than 5 Minutes Left!\r\n\r\n");
+    }
+}
+
+void checkIdle(void) {
+    int32_t now = dosTime();
+    if (secondsBetween(now, lastActivity) > IDLE_LIMIT_SECONDS) {
+        sendColour(COLOUR_RED);
+        sendLine("\r\n\r\nNo Response In 4 Minutes!", 1, 1);
+        sendColour(COLOUR_NORMAL);
+        delayTicks(IDLE_PAUSE_TICKS);
+        endSession(EXIT_DENIED);
+    }
+    checkTimeLeft();
+}
