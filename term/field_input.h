@@ -17,6 +17,9 @@ int isMaskChar(int c);
 int maskAccepts(int16_t key, int m);
 int16_t editField(char* buf, const char* templ, int16_t compact, FieldValidator validate,
                   int16_t lettersOnly);
+// One pass over the field from start (-1: the first input position) until Enter; returns
+// the index the cursor stood on.
+int16_t editPass(char* buf, const char* mask, int16_t start);
 void lineInput(char* buf);
 
 #endif

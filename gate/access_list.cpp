@@ -1,0 +1,69 @@
+// The access list: one admitted user name to a line, compared whole, case aside.
+//
+// A missing list is created holding the single line 9999, and only when no file of that
+// name exists: the file test reports "missing" for sharing violations, a full handle table
+// or a list another node is creating at that moment, and emptying a sysop's list on any of
+// those would lose it.
+#include "gate/access_list.h"
+
+#include <string.h>
+
+#include "gate/gate_config.h"
+#include "platform/pc.h"
+#include "session/session_info.h"
+#include "term/output.h"
+#include "util/file_test.h"
+#include "util/text_compare.h"
+
+enum { LIST_PIECE = 98 };  // a line is read in pieces of at most this many characters
+enum { LIST_END_MARK = '\t' };  // a line beginning with a TAB ends the list
+
+enum CreateResult { LIST_CREATED, LIST_NOT_CREATED, LIST_ALREADY_THERE };
+
+static void localRefusal(const char* notice) {
+    localText(COLOUR_RED);  // the operator's screen, whatever the caller's graphics
+    localText(notice);
+}
+
+static CreateResult createList(const char* path) {
+    DosFile* f = dosFopen(path, "wtx");  // create new: an existing file is never touched
+    if (!f)
+        return dosLastError() == DOS_ERR_FILE_EXISTS ? LIST_ALREADY_THERE : LIST_NOT_CREATED;
+    dosFputs("9999\n", f);
+    dosFclose(f);
+    return LIST_CREATED;
+}
+
+// Each piece loses its last character, normally the line feed; a last line without one
+// loses a real character instead.
+static int listHolds(DosFile* f, const char* name) {
+    char piece[LIST_PIECE + 1];
+    while (dosFgets(piece, sizeof piece, f) && piece[0] != LIST_END_MARK) {
+        size_t n = strlen(piece);
+        if (n > 0)
+            piece[n - 1] = '\0';
+        if (sameTextIgnoringCase(piece, name))
+            return 1;
+    }
+    return 0;
+}
+
+int checkAccessList(const char* path) {
+    if (sameTextIgnoringCase(SessionInfo.userName, GateConfig.exemptName))
+        return 1;
+    if (fileMissing(path)) {
+        CreateResult made = createList(path);
+        if (made == LIST_NOT_CREATED)
+            localRefusal("\r\nUnable to Create Access File!\r\n");
+        if (made != LIST_ALREADY_THERE)
+            return 0;
+    }
+    DosFile* f = dosFopen(path, "rt");
+    if (!f) {
+        localRefusal("\r\nUnable to Open Access File!\r\n");
+        return 0;
+    }
+    int admitted = listHolds(f, SessionInfo.userName);
+    dosFclose(f);
+    return admitted;
+}

@@ -1,0 +1,7 @@
+#ifndef TOLVEK_UTIL_TEXT_COMPARE_H
+#define TOLVEK_UTIL_TEXT_COMPARE_H
+
+// Nonzero when a and b are the same text apart from the case of the letters a to z.
+int sameTextIgnoringCase(const char* a, const char* b);
+
+#endif
