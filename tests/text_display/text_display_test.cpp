@@ -1,0 +1,236 @@
+// The text file shown before the gate, as the caller receives it: MORE paging, the answers,
+// the first-byte control codes, the "G" companion, the abort keys.
+#include <gtest/gtest.h>
+
+#include "tests/support/gate_fixture.h"
+
+namespace {
+
+const std::string kMoreR = "MORE - [Y]es, [N]o, [C]ontinous, [R]edisplay ";
+const std::string kMore = "MORE - [Y]es, [N]o, [C]ontinous ";
+const std::string kAnyKey = "Press [Any Key] To Continue ";
+const std::string kAnsiMoreR =
+    "\x1b[1;31;40mMORE - \x1b[33m[\x1b[31mY\x1b[33m]es, [\x1b[31mN\x1b[33m]o, "
+    "[\x1b[31mC\x1b[33m]ontinous, [\x1b[31mR\x1b[33m]edisplay\x1b[0m ";
+const std::string kAnsiAnyKey = "\x1b[1;33;40mPress [\x1b[31mAny Key\x1b[33m] To Continue\x1b[0m ";
+const std::string kNormal = "\x1b[0;1;33m";
+
+std::string erased(int width) {
+    std::string s;
+    for (int i = 0; i < width; i++) s += "\b \b";
+    return s;
+}
+
+std::string numberedLines(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; i++) s += "line " + std::to_string(i) + "\r\n";
+    return s;
+}
+
+// A remote caller on COM2 without ANSI, in the notice-only mode: the text file, then
+// "Press [Any Key] To Continue", then the proceed message and errorlevel 157.
+class TextDisplay : public GateFixture {
+protected:
+    TextDisplay() {
+        dropFile.remote(2).ansi(false);
+        caller(2);
+    }
+    void pageLength(int n) { dropFile.set(DropFile::PAGE_LENGTH, std::to_string(n)); }
+    // The caller types keys at these seconds; each answers the prompt waiting then.
+    void callerTypesAt(std::vector<std::pair<double, std::string>> keys) {
+        for (auto& k : keys) {
+            std::string bytes = k.second;
+            machine.at(k.first, [this, bytes] { machine.line(2).send(bytes); });
+        }
+    }
+    // What the caller got from the display's first line up to the gate's own key prompt.
+    std::string displayed() {
+        std::string all = callerSaw();
+        size_t start = all.find("line 1\r\n");
+        size_t end = all.rfind(kAnyKey);
+        if (start == std::string::npos || end == std::string::npos || end < start) return all;
+        return all.substr(start, end - start);
+    }
+};
+
+TEST_F(TextDisplay, YesAndEnterAndSpaceGoOnPageByPage) {
+    textBody = numberedLines(1, 25);
+    pageLength(10);
+    callerTypesAt({{10, "y"}, {20, " "}, {30, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(displayed(), numberedLines(1, 10) + kMoreR + erased(45) + numberedLines(11, 20) +
+                               kMoreR + erased(45) + numberedLines(21, 25) + "\r\n");
+}
+
+TEST_F(TextDisplay, AnswerNStopsAtOnceWithTwoNewlines) {
+    textBody = numberedLines(1, 25);
+    pageLength(10);
+    callerTypesAt({{10, "n"}, {20, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(displayed(), numberedLines(1, 10) + kMoreR + erased(45) + "\r\n\r\n");
+}
+
+TEST_F(TextDisplay, AnswerRShowsTheFileAgainFromItsFirstByte) {
+    textBody = numberedLines(1, 12);
+    pageLength(10);
+    callerTypesAt({{10, "r"}, {20, "\r"}, {30, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(displayed(), numberedLines(1, 10) + kMoreR + erased(45) + numberedLines(1, 8) +
+                               numberedLines(9, 10) + kMoreR + erased(45) +
+                               numberedLines(11, 12) + "\r\n");
+}
+
+TEST_F(TextDisplay, AnswerCShowsTheRestWithoutPrompts) {
+    textBody = numberedLines(1, 45);
+    pageLength(10);
+    callerTypesAt({{10, "c"}, {20, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(displayed(), numberedLines(1, 10) + kMoreR + erased(45) + numberedLines(11, 45) +
+                               "\r\n");
+}
+
+TEST_F(TextDisplay, OtherKeysAtThePromptAreIgnored) {
+    textBody = numberedLines(1, 12);
+    pageLength(10);
+    callerTypesAt({{10, "q7\x1b"}, {20, "y"}, {30, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(countOf(callerSaw(), kMoreR), 1);
+    EXPECT_NE(displayed().find("line 12"), std::string::npos);
+}
+
+TEST_F(TextDisplay, FileOfExactlyOnePagePromptsAfterItsLastLine) {
+    textBody = numberedLines(1, 10);
+    pageLength(10);
+    callerTypesAt({{10, "y"}, {20, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(displayed(), numberedLines(1, 10) + kMoreR + erased(45) + "\r\n");
+}
+
+TEST_F(TextDisplay, AFirstLineFeedGetsTheShortPrompt) {
+    textBody = "\nline 1\r\n";
+    pageLength(1);
+    callerTypesAt({{10, "y"}, {20, "y"}, {30, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    std::string all = callerSaw();
+    size_t shortPrompt = all.find("\n" + kMore + erased(32) + "line 1\r\n" + kMoreR + erased(45));
+    EXPECT_NE(shortPrompt, std::string::npos) << all;
+}
+
+TEST_F(TextDisplay, AnsiCallerSeesTheCompanionAndColouredPrompts) {
+    dropFile.ansi(true);
+    textBody = "plain\r\n";
+    machine.writeFile("NOTICE.TXTG", numberedLines(1, 3));
+    pageLength(2);
+    callerTypesAt({{10, "y"}, {20, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    std::string all = callerSaw();
+    EXPECT_EQ(all.find("plain"), std::string::npos);
+    EXPECT_NE(all.find(kNormal + numberedLines(1, 2) + kAnsiMoreR + "\x1b[45D\x1b[K" + kNormal +
+                       "line 3\r\n\r\n" + kAnsiAnyKey + "\x1b[28D\x1b[K" + kNormal),
+              std::string::npos)
+        << all;
+}
+
+TEST_F(TextDisplay, CallerWithoutAnsiSeesThePlainFile) {
+    textBody = "plain\r\n";
+    machine.writeFile("NOTICE.TXTG", "companion\r\n");
+    callerTypesAt({{10, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_NE(callerSaw().find("plain"), std::string::npos);
+    EXPECT_EQ(callerSaw().find("companion"), std::string::npos);
+}
+
+struct FirstByteCase {
+    const char* name;
+    std::string body;
+    std::string shown;  // what the caller gets between the display's newlines
+};
+class FirstByte : public TextDisplay, public ::testing::WithParamInterface<FirstByteCase> {};
+
+TEST_P(FirstByte, IsShownOrActsAsAControlCode) {
+    textBody = GetParam().body;
+    pageLength(0);
+    callerTypesAt({{10, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    std::string all = callerSaw();
+    EXPECT_NE(all.find("\r\n" + GetParam().shown + "\r\n" + kAnyKey), std::string::npos) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, FirstByte, ::testing::ValuesIn(std::vector<FirstByteCase>{
+    {"Empty", "", ""},
+    {"NoPagingCodeIsNotShown", "{text", "text"},
+    {"AnyKeyCodeIsNotShown", "@text", "text"},
+    {"CtrlZHidesOnlyItself", "one\x1atwo\x1a", "onetwo"},
+    {"LeadingCtrlZHidden", "\x1atext", "text"},
+    {"CarriageReturnsPassUnchanged", "a\rb", "a\rb"},
+    {"RawBytesPassUnchanged", std::string("\xff\x1b[5m\x00\x80", 7), std::string("\xff\x1b[5m\x00\x80", 7)},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextDisplay, NoPagingFileNeverPrompts) {
+    textBody = "{" + numberedLines(1, 50);
+    pageLength(20);
+    callerTypesAt({{10, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(displayed(), numberedLines(1, 50) + "\r\n");
+}
+
+TEST_F(TextDisplay, AnyKeyFileAnswersItsPromptsWithKeysTypedAhead) {
+    textBody = "@" + numberedLines(1, 25);
+    pageLength(10);
+    machine.typeText("abc");  // two page prompts and the gate's own
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(machine.keysWaiting(), 0u);
+    EXPECT_EQ(displayed(), numberedLines(1, 10) + kAnyKey + erased(28) + numberedLines(11, 20) +
+                               kAnyKey + erased(28) + numberedLines(21, 25) + "\r\n");
+}
+
+TEST_F(TextDisplay, CtrlXFromTheCallerStopsAContinuousDisplay) {
+    textBody = numberedLines(1, 200);
+    pageLength(10);
+    callerTypesAt({{10, "c"}, {20, "x"}});
+    machine.when(callerReceived(machine.line(2), "line 30"),
+                 [this] { machine.line(2).send("\x18"); });
+    EXPECT_EQ(runGate(), 157);
+    std::string shown = displayed();
+    EXPECT_NE(shown.find("line 30"), std::string::npos);
+    EXPECT_EQ(shown.find("line 100"), std::string::npos);
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\n\r\n");
+}
+
+TEST_F(TextDisplay, CtrlKFromTheLocalKeyboardStopsAnUnpagedDisplay) {
+    textBody = numberedLines(1, 200);
+    pageLength(0);
+    callerTypesAt({{10, "x"}});
+    machine.when(callerReceived(machine.line(2), "line 30"),
+                 [this] { machine.pressKey(11); });
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(displayed().find("line 100"), std::string::npos);
+    EXPECT_EQ(countOf(callerSaw(), kMoreR), 0);
+}
+
+struct PageLengthCase {
+    const char* name;
+    int pageLength;
+    int prompts;  // in a 5-line file
+};
+class PageLength : public TextDisplay, public ::testing::WithParamInterface<PageLengthCase> {};
+
+TEST_P(PageLength, PromptsAsTheSignedComparisonSays) {
+    textBody = numberedLines(1, 5);
+    pageLength(GetParam().pageLength);
+    for (int i = 1; i <= 6; i++) callerTypesAt({{10.0 * i, "y"}});
+    callerTypesAt({{100, "x"}});
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(countOf(callerSaw(), kMoreR), GetParam().prompts);
+    EXPECT_NE(callerSaw().find("line 5"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PageLength, ::testing::ValuesIn(std::vector<PageLengthCase>{
+    {"Zero", 0, 0},
+    {"One", 1, 5},
+    {"Negative", -3, 5},
+    {"Huge", 32767, 0},
+    {"Two", 2, 2},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
