@@ -2,10 +2,11 @@
 # make demo   builds and starts a local session from examples/ in this terminal
 # make check  builds and runs every test
 # make bench  builds and runs the benchmarks
+# make package builds the Debian package in $(BUILD)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure demo check bench clean
+.PHONY: all deps configure demo check bench package clean
 
 all: configure
 	cmake --build $(BUILD) --target tolvek -j $(JOBS)
@@ -26,6 +27,10 @@ check: configure
 bench: configure
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	sh bench/run.sh $(BUILD)
+
+package: configure
+	cmake --build $(BUILD) --target tolvek tolvek-console -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

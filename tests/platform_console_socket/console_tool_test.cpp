@@ -1,0 +1,198 @@
+// The `tolvek-console` client's pieces: the terminal's keys as BIOS keystrokes, code page
+// 437 drawn in UTF-8, and one attachment driven from the node's end of a socket pair.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/console/socket_console_protocol.h"
+#include "tools/tolvek-console/attachment.h"
+#include "tools/tolvek-console/terminal_console.h"
+
+using namespace consolewire;
+
+namespace {
+
+const uint8_t SCAN_ESC = 0x01, SCAN_ENTER = 0x1C, SCAN_BACKSPACE = 0x0E, SCAN_F5 = 0x3F;
+const uint8_t SCAN_F8 = 0x42, SCAN_F10 = 0x44, SCAN_HOME = 0x47, SCAN_UP = 0x48;
+const uint8_t SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51, SCAN_CTRL_F10 = 0x67;
+
+std::vector<KeyStroke> decodeAll(KeyDecoder& decoder) {
+    std::vector<KeyStroke> keys;
+    KeyStroke key;
+    while (decoder.take(&key)) keys.push_back(key);
+    return keys;
+}
+
+TEST(TerminalKeys, TerminalSequencesBecomeTheOperatorsBiosKeys) {
+    struct Case {
+        const char* typed;
+        uint8_t scan, character;
+    };
+    const Case cases[] = {
+        {"\x1b[21~", SCAN_F10, 0},   {"\x1b[19~", SCAN_F8, 0},     {"\x1b[15~", SCAN_F5, 0},
+        {"\x1b[[E", SCAN_F5, 0},     {"\x1b[21;5~", SCAN_CTRL_F10, 0},
+        {"\x1b[A", SCAN_UP, 0},      {"\x1b[B", SCAN_DOWN, 0},     {"\x1bOH", SCAN_HOME, 0},
+        {"\x1b[1~", SCAN_HOME, 0},   {"\x1b[F", SCAN_END, 0},      {"\x1b[4~", SCAN_END, 0},
+        {"\x1b[6~", SCAN_PGDN, 0},   {"\r", SCAN_ENTER, 13},       {"\x7f", SCAN_BACKSPACE, 8},
+        {"a", 0, 'a'},               {"\xc3\xa9", 0, 0x82},        {"\xe2\x96\x91", 0, 0xB0},
+    };
+    for (const Case& c : cases) {
+        KeyDecoder decoder;
+        decoder.feed(c.typed);
+        std::vector<KeyStroke> keys = decodeAll(decoder);
+        ASSERT_EQ(keys.size(), 1u) << c.typed + 1;
+        EXPECT_EQ(keys[0].scan, c.scan) << c.typed + 1;
+        EXPECT_EQ(keys[0].character, c.character) << c.typed + 1;
+    }
+}
+
+TEST(TerminalKeys, ASequenceCutAcrossReadsIsOneKeyAndALoneEscIsEscOnceNothingFollows) {
+    KeyDecoder decoder;
+    decoder.feed("x\x1b[2");
+    decoder.feed("1~\x1b");
+    std::vector<KeyStroke> keys = decodeAll(decoder);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].character, 'x');
+    EXPECT_EQ(keys[1].scan, SCAN_F10);
+    EXPECT_TRUE(decoder.escapePending());
+
+    decoder.flushPendingEscape();
+    keys = decodeAll(decoder);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].scan, SCAN_ESC);
+    EXPECT_EQ(keys[0].character, 27);
+}
+
+TEST(TerminalDrawing, CodePage437IsDrawnAsThePcDrawsIt) {
+    struct Case {
+        uint8_t c;
+        const char* utf8;
+    };
+    const Case cases[] = {{'A', "A"},           {0x01, "\u263A"}, {0x7F, "\u2302"},
+                          {0xB0, "\u2591"},      {0xC4, "\u2500"}, {0xCD, "\u2550"},
+                          {0xDB, "\u2588"},      {0x82, "\u00E9"}, {0xFA, "\u00B7"}};
+    for (const Case& c : cases) {
+        std::string out;
+        appendUtf8(out, cp437ToUnicode(c.c));
+        EXPECT_EQ(out, c.utf8) << int(c.c);
+    }
+}
+
+TEST(TerminalDrawing, CgaAttributesBecomeAnsiColours) {
+    EXPECT_EQ(sgrForAttribute(0x0E), "\x1b[0;93;40m");   // bright yellow on black
+    EXPECT_EQ(sgrForAttribute(0x1F), "\x1b[0;97;44m");   // bright white on blue
+    EXPECT_EQ(sgrForAttribute(0x04), "\x1b[0;31;40m");   // red
+    EXPECT_EQ(sgrForAttribute(0x8C), "\x1b[0;5;91;40m"); // blinking bright red
+}
+
+// A terminal that records what it is shown and types a fixed list of keys, one per service.
+class ScriptedTerminal : public ConsoleBackend {
+public:
+    std::vector<KeyStroke> toType;
+    std::string lastRow0;
+    int presents = 0, tones = 0;
+    void present(const ScreenImage& screen) override {
+        presents++;
+        lastRow0.clear();
+        for (int c = 0; c < SCREEN_COLUMNS; c++) lastRow0 += static_cast<char>(screen.cells[c * 2]);
+    }
+    bool takeKey(KeyStroke* key) override {
+        if (presents == 0 || toType.empty()) return false;
+        *key = toType.front();
+        toType.erase(toType.begin());
+        return true;
+    }
+    void tone(unsigned, bool) override { tones++; }
+    void shutdown(const ScreenImage&) override {}
+    void addPollFds(std::vector<pollfd>&) override {}
+    void service(int64_t) override {}
+    int64_t nextDeadline() override { return INT64_MAX; }
+};
+
+class AttachmentTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0); }
+    void TearDown() override {
+        close(fds[0]);
+        if (fds[1] >= 0) close(fds[1]);
+    }
+    void nodeSends(const std::vector<uint8_t>& bytes) {
+        ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    AttachmentResult attach() { return runAttachment(fds[0], terminal, &stop); }
+    std::vector<uint8_t> helloAndScreen(const char* row0) {
+        ScreenState screen;
+        clearScreenState(&screen);
+        for (int i = 0; row0[i]; i++) screen.cells[i * 2] = static_cast<uint8_t>(row0[i]);
+        std::vector<uint8_t> out;
+        appendHello(out);
+        appendSnapshot(out, screen);
+        return out;
+    }
+    int fds[2];
+    ScriptedTerminal terminal;
+    volatile bool stop = false;
+};
+
+TEST_F(AttachmentTest, KeysTypedGoUpAsKeyFramesUntilCtrlRightBracketDetaches) {
+    nodeSends(helloAndScreen("Node 1: John Doe"));
+    terminal.toType = {{SCAN_F10, 0, false}, {0, 'h', false}, {0, DETACH_CHARACTER, false},
+                       {SCAN_F8, 0, false}};
+
+    AttachmentResult result = attach();
+
+    EXPECT_EQ(result.end, ATTACHMENT_DETACHED);
+    EXPECT_EQ(terminal.lastRow0.substr(0, 16), "Node 1: John Doe");
+    uint8_t got[64];
+    ssize_t length = recv(fds[1], got, sizeof got, MSG_DONTWAIT);
+    std::vector<uint8_t> expected;
+    appendKey(expected, KeyStroke{SCAN_F10, 0, false});
+    appendKey(expected, KeyStroke{0, 'h', false});
+    EXPECT_EQ(std::vector<uint8_t>(got, got + (length > 0 ? length : 0)), expected);
+}
+
+TEST_F(AttachmentTest, HowAnAttachmentEnds) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        AttachmentEnd end;
+        const char* notice;
+    };
+    std::vector<uint8_t> refused, ended, tooBig, diffFirst, badDiff;
+    appendHello(refused);
+    appendNotice(refused, FRAME_REFUSED, "Another console is attached.\x1b[2J");
+    ended = helloAndScreen("Lost Carrier!");
+    appendNotice(ended, FRAME_ENDED, "The session has ended.");
+    appendHello(tooBig);
+    tooBig.insert(tooBig.end(), {FRAME_DIFF, 0xFF, 0xFF});
+    const uint8_t cursor[] = {0, 0, 1};
+    appendFrame(diffFirst, FRAME_DIFF, cursor, sizeof cursor);
+    appendHello(badDiff);
+    const uint8_t offScreen[] = {0, 0, 1, 30, 0, 1, 'x', 7};
+    appendFrame(badDiff, FRAME_DIFF, offScreen, sizeof offScreen);
+    const Case cases[] = {
+        {"refused, its notice cleaned of control bytes", refused, ATTACHMENT_REFUSED,
+         "Another console is attached.[2J"},
+        {"the program ended", ended, ATTACHMENT_ENDED, "The session has ended."},
+        {"a frame beyond the bound", tooBig, ATTACHMENT_LOST, nullptr},
+        {"a screen before the hello", diffFirst, ATTACHMENT_LOST, nullptr},
+        {"a run off the screen", badDiff, ATTACHMENT_LOST, nullptr},
+        {"the node closes", {}, ATTACHMENT_LOST, nullptr},
+    };
+    for (const Case& c : cases) {
+        int pair[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        if (!c.bytes.empty()) ASSERT_GT(write(pair[1], c.bytes.data(), c.bytes.size()), 0);
+        close(pair[1]);
+        AttachmentResult result = runAttachment(pair[0], terminal, &stop);
+        close(pair[0]);
+        EXPECT_EQ(result.end, c.end) << c.what;
+        if (c.notice) EXPECT_EQ(result.notice, c.notice) << c.what;
+    }
+    EXPECT_EQ(terminal.lastRow0.substr(0, 13), "Lost Carrier!");
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "tools/tolvek-console/attachment.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/host/console/socket_console_protocol.h"
+
+using namespace consolewire;
+
+namespace {
+
+// The longest the loop sleeps, so that a stop request is seen promptly.
+const int LONGEST_WAIT_MILLIS = 200;
+
+int64_t nowMicros() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+int waitMillis(int64_t deadline) {
+    if (deadline == INT64_MAX) return LONGEST_WAIT_MILLIS;
+    int64_t left = (deadline - nowMicros() + 999) / 1000;
+    if (left < 0) return 0;
+    return left < LONGEST_WAIT_MILLIS ? static_cast<int>(left) : LONGEST_WAIT_MILLIS;
+}
+
+// The node's notice, shown on the operator's terminal: printable characters only.
+std::string printableText(const Frame& frame) {
+    std::string text;
+    for (size_t i = 0; i < frame.length && i < MAX_NOTICE_BYTES; i++) {
+        char c = static_cast<char>(frame.payload[i]);
+        if (c >= ' ' && c <= '~') text += c;
+    }
+    return text;
+}
+
+class Attachment {
+public:
+    Attachment(int fd, ConsoleBackend& terminal) : fd_(fd), terminal_(terminal), reader_(MAX_DOWN_PAYLOAD) {
+        clearScreenState(&mirror_);
+    }
+    bool run(volatile bool* stop);
+    AttachmentResult result;
+
+private:
+    bool readFromNode();
+    bool handleFrame(const Frame& frame);
+    bool sendKeys();
+    bool finish(AttachmentEnd end, const std::string& notice) {
+        result.end = end;
+        result.notice = notice;
+        return false;
+    }
+
+    int fd_;
+    ConsoleBackend& terminal_;
+    FrameReader reader_;
+    ScreenState mirror_;
+    bool greeted_ = false;
+};
+
+// Returns false once the attachment is over, with `result` filled in.
+bool Attachment::run(volatile bool* stop) {
+    while (!*stop) {
+        std::vector<pollfd> fds{pollfd{fd_, POLLIN, 0}};
+        terminal_.addPollFds(fds);
+        if (poll(fds.data(), fds.size(), waitMillis(terminal_.nextDeadline())) < 0 && errno != EINTR) {
+            return finish(ATTACHMENT_LOST, strerror(errno));
+        }
+        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !readFromNode()) return false;
+        terminal_.service(nowMicros());
+        if (!sendKeys()) return false;
+    }
+    return finish(ATTACHMENT_DETACHED, "");
+}
+
+bool Attachment::readFromNode() {
+    for (;;) {
+        uint8_t bytes[HEADER_BYTES + MAX_DOWN_PAYLOAD];
+        ssize_t got = recv(fd_, bytes, reader_.room(), MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+        if (got <= 0) return finish(ATTACHMENT_LOST, "the node closed the console");
+        reader_.feed(bytes, static_cast<size_t>(got));
+        if (reader_.broken()) return finish(ATTACHMENT_LOST, "the node sent an oversized frame");
+        if (!reader_.frameReady()) continue;
+        bool goOn = handleFrame(reader_.frame());
+        reader_.next();
+        if (!goOn) return false;
+    }
+}
+
+bool Attachment::handleFrame(const Frame& frame) {
+    if (frame.type == FRAME_HELLO) {
+        greeted_ = frame.length == 3 && frame.payload[0] == PROTOCOL_VERSION &&
+                   frame.payload[1] == SCREEN_COLUMNS && frame.payload[2] == SCREEN_ROWS;
+        return greeted_ || finish(ATTACHMENT_LOST, "the node speaks another console protocol");
+    }
+    if (!greeted_) return finish(ATTACHMENT_LOST, "the node did not introduce itself");
+    switch (frame.type) {
+    case FRAME_SNAPSHOT:
+    case FRAME_DIFF:
+        if (!applyScreenFrame(frame, &mirror_)) return finish(ATTACHMENT_LOST, "malformed screen update");
+        terminal_.present(viewOf(mirror_));
+        return true;
+    case FRAME_TONE: {
+        unsigned hz;
+        bool on;
+        if (!decodeTone(frame, &hz, &on)) return finish(ATTACHMENT_LOST, "malformed tone");
+        terminal_.tone(hz, on);
+        return true;
+    }
+    case FRAME_REFUSED:
+        return finish(ATTACHMENT_REFUSED, printableText(frame));
+    case FRAME_ENDED:
+        return finish(ATTACHMENT_ENDED, printableText(frame));
+    default:
+        return finish(ATTACHMENT_LOST, "unknown frame from the node");
+    }
+}
+
+bool Attachment::sendKeys() {
+    KeyStroke key;
+    while (terminal_.takeKey(&key)) {
+        if (key.character == DETACH_CHARACTER) return finish(ATTACHMENT_DETACHED, "");
+        std::vector<uint8_t> frame;
+        appendKey(frame, key);
+        if (send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size())) {
+            return finish(ATTACHMENT_LOST, "the node closed the console");
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+AttachmentResult runAttachment(int socketFd, ConsoleBackend& terminal, volatile bool* stop) {
+    Attachment attachment(socketFd, terminal);
+    attachment.run(stop);
+    return attachment.result;
+}
+
+int connectConsole(const std::string& path, std::string* error) {
+    sockaddr_un address;
+    memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        *error = path + ": not a usable socket path";
+        return -1;
+    }
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        *error = path + ": " + strerror(errno);
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    return fd;
+}

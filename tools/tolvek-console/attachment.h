@@ -1,0 +1,34 @@
+// One attachment of a terminal to a node's socket console: the node's screen is drawn on
+// the terminal, the terminal's keys go to the node, until the operator detaches, the
+// session ends, or the node refuses the attachment.
+#ifndef TOLVEK_CONSOLE_ATTACHMENT_H
+#define TOLVEK_CONSOLE_ATTACHMENT_H
+
+#include <string>
+
+#include "platform/host/console/console_backend.h"
+
+enum AttachmentEnd {
+    ATTACHMENT_DETACHED,  // the operator pressed the detach key; the call goes on
+    ATTACHMENT_ENDED,     // the program on the node has ended
+    ATTACHMENT_REFUSED,   // the node sent a notice and closed
+    ATTACHMENT_LOST,      // the node went away, or sent something that makes no sense
+};
+
+// Ctrl-], as in telnet: a key the program has no use for.
+const uint8_t DETACH_CHARACTER = 0x1D;
+
+struct AttachmentResult {
+    AttachmentEnd end;
+    std::string notice;  // the node's words, or what went wrong
+};
+
+// Runs until the attachment ends. `terminal` draws the screen and supplies the keys (the
+// same backend the node itself would use for a tty console); it is not shut down here.
+// `stop` is polled between waits so that a signal can end the attachment.
+AttachmentResult runAttachment(int socketFd, ConsoleBackend& terminal, volatile bool* stop);
+
+// Connects to the node's console socket; -1 with *error on failure.
+int connectConsole(const std::string& path, std::string* error);
+
+#endif

@@ -1,0 +1,75 @@
+// tolvek-console PATH: attaches this terminal to the local screen and keyboard of a node
+// started with TOLVEK_CONSOLE=socket:PATH. Ctrl-] detaches; the call goes on.
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "tools/tolvek-console/attachment.h"
+#include "tools/tolvek-console/terminal_console.h"
+
+namespace {
+
+volatile bool stopRequested = false;
+
+void requestStop(int) { stopRequested = true; }
+
+void catchSignals() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = requestStop;
+    sigaction(SIGHUP, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+int usage(FILE* to) {
+    fprintf(to,
+            "usage: tolvek-console PATH\n"
+            "Attaches this terminal to the console of a Tolvek node started with\n"
+            "TOLVEK_CONSOLE=socket:PATH. Ctrl-] detaches and leaves the call running.\n");
+    return to == stdout ? 0 : 2;
+}
+
+// Exit status: 0 detached or the session ended, 1 could not attach, 2 usage.
+int report(const AttachmentResult& result) {
+    switch (result.end) {
+    case ATTACHMENT_DETACHED:
+        fprintf(stderr, "tolvek-console: detached; the session goes on.\n");
+        return 0;
+    case ATTACHMENT_ENDED:
+        fprintf(stderr, "tolvek-console: %s\n", result.notice.c_str());
+        return 0;
+    case ATTACHMENT_REFUSED:
+        fprintf(stderr, "tolvek-console: refused: %s\n", result.notice.c_str());
+        return 1;
+    default:
+        fprintf(stderr, "tolvek-console: connection lost: %s\n", result.notice.c_str());
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) return usage(stdout);
+    if (argc != 2) return usage(stderr);
+    std::string error;
+    int fd = connectConsole(argv[1], &error);
+    if (fd < 0) {
+        fprintf(stderr, "tolvek-console: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<ConsoleBackend> terminal = openTerminalConsole(&error);
+    if (!terminal) {
+        fprintf(stderr, "tolvek-console: %s\n", error.c_str());
+        close(fd);
+        return 1;
+    }
+    catchSignals();
+    AttachmentResult result = runAttachment(fd, *terminal, &stopRequested);
+    terminal.reset();  // the terminal is back as it was before the message is printed
+    close(fd);
+    return report(result);
+}
