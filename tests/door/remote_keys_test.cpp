@@ -1,0 +1,81 @@
+// readKey in a remote session: the caller's bytes first, and a hang-up at a prompt.
+#include <gtest/gtest.h>
+
+#include "gate/gate_config.h"
+#include "serial/rx_ring.h"
+#include "session/input_dispatch.h"
+#include "session/session_lifecycle.h"
+#include "tests/support/gate_fixture.h"
+
+namespace {
+
+class RemoteKeys : public GateFixture {
+protected:
+    RemoteKeys() {
+        dropFile.remote(2).ansi(false);
+        caller(2);
+    }
+    // Session start as the gate flow does it, then body.
+    int runSession(std::function<void()> body) {
+        return runWithFiles([body] {
+            readConfigHead("TOLVEK.CNF");
+            startSession();
+            body();
+        });
+    }
+    // The next result other than 0, polling as the input routines do (bounded).
+    static int16_t nextKey() {
+        for (int i = 0; i < 100000; i++) {
+            int16_t k = readKey();
+            if (k != 0) return k;
+        }
+        return 0;
+    }
+};
+
+TEST_F(RemoteKeys, CallerBytesComeBackWithTheCaseRule) {
+    std::vector<int16_t> got;
+    runSession([&] {
+        machine.line(2).send(std::string("qZ\xe9\x1b", 4));
+        for (int i = 0; i < 4; i++) got.push_back(nextKey());
+    });
+    EXPECT_EQ(got, (std::vector<int16_t>{'Q', 'Z', 0xE9, 27}));
+}
+
+TEST_F(RemoteKeys, AZeroByteFromTheCallerGivesNothing) {
+    std::vector<int16_t> got;
+    runSession([&] {
+        machine.line(2).send(std::string("\0a", 2));
+        for (int i = 0; i < 100000 && comEmpty(); i++) readKey();
+        got.push_back(readKey());
+        got.push_back(nextKey());
+    });
+    EXPECT_EQ(got, (std::vector<int16_t>{0, 'A'}));
+}
+
+TEST_F(RemoteKeys, OperatorKeysWaitWhileCallerBytesWait) {
+    std::vector<int16_t> got;
+    size_t keysWhileRingFull = 0;
+    runSession([&] {
+        machine.line(2).send("ab");
+        while (comEmpty()) readKey();  // bounded by the idle limit of the run
+        machine.pressScan(0x47);       // Home
+        got.push_back(nextKey());
+        keysWhileRingFull = machine.keysWaiting();
+        got.push_back(nextKey());
+        got.push_back(nextKey());
+    });
+    EXPECT_EQ(got, (std::vector<int16_t>{'A', 'B', -2}));
+    EXPECT_EQ(keysWhileRingFull, 1u);
+}
+
+TEST_F(RemoteKeys, HangingUpAtAPromptEndsTheSessionThroughLostCarrier) {
+    machine.at(10, [this] { machine.line(2).setDcd(false); });
+    EXPECT_EQ(runGate(), 0);
+    std::string s = screen();
+    EXPECT_NE(s.find("Lost Carrier!"), std::string::npos) << s;
+    EXPECT_EQ(s.find("No Response In 4 Minutes!"), std::string::npos) << s;
+    EXPECT_EQ(s.find("Returning to"), std::string::npos) << s;
+}
+
+}  // namespace
