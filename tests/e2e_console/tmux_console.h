@@ -1,0 +1,34 @@
+// The built binary on a real terminal: a tmux session of 80 x 25 that runs tolvek in a
+// scratch directory, takes key names (F5, Home, Up, ...), and shows what the terminal shows.
+#ifndef TOLVEK_TESTS_E2E_CONSOLE_TMUX_CONSOLE_H
+#define TOLVEK_TESTS_E2E_CONSOLE_TMUX_CONSOLE_H
+
+#include <string>
+#include <vector>
+
+class TmuxConsole {
+public:
+    TmuxConsole();   // a scratch directory and a tmux server of its own
+    ~TmuxConsole();  // ends the server, removes the directory
+
+    const std::string& dir() const { return dir_; }
+    void writeFile(const std::string& relative, const std::string& bytes);
+    // Starts `tolvek TOLVEK.CNF` in the directory, as drive C:, with these extra
+    // environment settings ("NAME=value").
+    void start(const std::vector<std::string>& env = {});
+
+    void keys(const std::vector<std::string>& names);  // tmux key names: F5, Home, Up, Enter
+    void type(const std::string& text);                 // literal text
+    std::string screen() const;                         // the 25 rows as text
+    std::string row(int n) const;
+    // Waits (at most 20 s) until the screen shows text; false if it never does.
+    bool waitFor(const std::string& text) const;
+    // Waits (at most 20 s) for the program to end; its exit status, or -1.
+    int exitCode() const;
+
+private:
+    std::string tmux(const std::string& args) const;
+    std::string dir_, socket_;
+};
+
+#endif
