@@ -1,0 +1,155 @@
+#include "tests/integration/bbs_node.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A guard against a hung call, not a timing check: a whole call here takes a few seconds.
+const int GIVE_UP_SECONDS = 45;
+
+double monotonicSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+const char* const STANDIN_DOOR =
+    "#!/bin/sh\n"
+    "printf 'door ran for node %s\\n' \"$1\" >> \"$(dirname \"$0\")/door.log\"\n"
+    "printf '[DOOR] The game begins.\\r\\n'\n";
+
+}  // namespace
+
+BbsNode::BbsNode() {
+    char pattern[] = "/tmp/tolvek-bbs-XXXXXX";
+    root = mkdtemp(pattern);
+    mkdir(path("gate").c_str(), 0755);
+    mkdir(path("nodes").c_str(), 0755);
+    mkdir(path("console").c_str(), 0700);
+    writeFile("door.sh", STANDIN_DOOR);
+    chmod(path("door.sh").c_str(), 0755);
+    writeFile("gate/GATE.TXT", "The gate of the Little BBS.\r\n");
+    writeFile("gate/GATE.TXTG", "\x1b[1;36mThe gate of the Little BBS, in colour.\r\n");
+}
+
+BbsNode::~BbsNode() {
+    hangUp();
+    if (bbs_ > 0) {
+        kill(bbs_, SIGKILL);
+        waitpid(bbs_, nullptr, 0);
+    }
+    std::string command = "rm -rf '" + root + "'";
+    if (system(command.c_str()) != 0) {
+    }
+}
+
+void BbsNode::writeFile(const std::string& relative, const std::string& bytes) const {
+    std::ofstream(path(relative), std::ios::binary) << bytes;
+}
+
+std::string BbsNode::readFile(const std::string& relative) const {
+    std::ifstream in(path(relative), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The node directory is written as the sysop would copy it from the BBS's setup screen:
+// with a trailing slash.
+void BbsNode::configureGate(int mode, const std::string& password) {
+    writeFile("gate/node1.cnf", "D:\\NODE1/\r\nMy Little BBS\r\n0\r\n0\r\n0\r\nGATE.TXT\r\n"
+                                "Welcome! On to the game...\r\n" + std::to_string(mode) + "\r\n" +
+                                password + "\r\nACCESS.LST\r\n");
+}
+
+void BbsNode::startBbs(const std::string& recipe) {
+    std::string standin = std::string(TOLVEK_SOURCE_DIR) + "/tests/integration/standin_bbs.py";
+    std::string script = std::string(TOLVEK_SOURCE_DIR) + "/doc/recipes/gate-door.sh";
+    bbs_ = fork();
+    if (bbs_ != 0) return;
+    setenv("GATE_DIR", path("gate").c_str(), 1);
+    setenv("NODES_DIR", path("nodes").c_str(), 1);
+    setenv("CONSOLE_DIR", path("console").c_str(), 1);
+    setenv("DOOR", path("door.sh").c_str(), 1);
+    setenv("GATE_LOG", path("gate.log").c_str(), 1);
+    setenv("TOLVEK", TOLVEK_BINARY, 1);
+    unsetenv("TOLVEK_CONSOLE");
+    std::string portFile = path("port"), outcomeFile = path("outcome"), nodes = path("nodes");
+    execl("/usr/bin/python3", "python3", standin.c_str(), recipe.c_str(), "1", nodes.c_str(),
+          portFile.c_str(), outcomeFile.c_str(), "--", "/bin/sh", script.c_str(), "1", "{wiring}",
+          static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+bool BbsNode::callIn() {
+    double giveUp = monotonicSeconds() + GIVE_UP_SECONDS;
+    std::string port;
+    while ((port = readFile("port")).empty() && monotonicSeconds() < giveUp) usleep(10000);
+    if (port.empty()) return false;
+    caller_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(atoi(port.c_str())));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+void BbsNode::type(const std::string& bytes) {
+    if (caller_ >= 0) send(caller_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+bool BbsNode::waitFor(const std::string& text) {
+    double giveUp = monotonicSeconds() + GIVE_UP_SECONDS;
+    while (caller_ >= 0 && seen_.find(text) == std::string::npos) {
+        if (monotonicSeconds() > giveUp) return false;
+        pollfd readable{caller_, POLLIN, 0};
+        if (poll(&readable, 1, 100) <= 0) continue;
+        char bytes[4096];
+        ssize_t got = recv(caller_, bytes, sizeof bytes, 0);
+        if (got <= 0) return false;
+        seen_.append(bytes, static_cast<size_t>(got));
+    }
+    return caller_ >= 0;
+}
+
+void BbsNode::readToEnd() {
+    while (waitFor(std::string("\0never\0", 7))) {
+    }
+}
+
+void BbsNode::hangUp() {
+    if (caller_ >= 0) close(caller_);
+    caller_ = -1;
+}
+
+int BbsNode::bbsOutcome() {
+    if (bbs_ <= 0) return -1;
+    double giveUp = monotonicSeconds() + GIVE_UP_SECONDS;
+    int status = 0;
+    while (waitpid(bbs_, &status, WNOHANG) == 0) {
+        if (monotonicSeconds() > giveUp) {
+            kill(bbs_, SIGKILL);
+            waitpid(bbs_, &status, 0);
+            break;
+        }
+        usleep(10000);
+    }
+    bbs_ = -1;
+    std::string outcome = readFile("outcome");
+    return outcome.empty() ? -1 : atoi(outcome.c_str());
+}

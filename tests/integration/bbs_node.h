@@ -1,0 +1,47 @@
+// One BBS node laid out as the recipes lay it out, in a temporary directory: the gate's
+// directory with node1.cnf and the text file, the nodes' directory the BBS writes door.sys
+// into, the console directory, and a stand-in door that notes that it ran. The stand-in BBS
+// (standin_bbs.py) takes the caller on a loopback port and runs doc/recipes/gate-door.sh.
+#ifndef TOLVEK_TESTS_BBS_NODE_H
+#define TOLVEK_TESTS_BBS_NODE_H
+
+#include <sys/types.h>
+
+#include <string>
+
+class BbsNode {
+public:
+    BbsNode();
+    ~BbsNode();
+
+    std::string root;
+    std::string path(const std::string& relative) const { return root + "/" + relative; }
+    void writeFile(const std::string& relative, const std::string& bytes) const;
+    std::string readFile(const std::string& relative) const;  // "" when missing
+
+    // The gate's configuration for node 1: its ten lines, mode and password as given.
+    void configureGate(int mode, const std::string& password);
+
+    // Starts the stand-in BBS for `recipe`; then the caller connects with callIn().
+    void startBbs(const std::string& recipe);
+    // The caller: connects to the BBS's port. False if the BBS never answered.
+    bool callIn();
+    void type(const std::string& bytes);
+    // Reads what the caller is sent until `text` has arrived (true) or the line closes.
+    bool waitFor(const std::string& text);
+    void readToEnd();
+    void hangUp();
+    const std::string& seen() const { return seen_; }
+
+    // Waits for the stand-in BBS to finish; the door script's exit status as it recorded it,
+    // or -1.
+    int bbsOutcome();
+    bool doorRan() const { return readFile("door.log").find("door ran for node 1") != std::string::npos; }
+
+private:
+    pid_t bbs_ = -1;
+    int caller_ = -1;
+    std::string seen_;
+};
+
+#endif

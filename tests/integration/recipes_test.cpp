@@ -1,0 +1,143 @@
+// Each recipe of doc/integration.md tried as a new sysop would: a stand-in BBS writes
+// door.sys its way, runs doc/recipes/gate-door.sh with the caller wired the recipe's way,
+// a scripted caller on a loopback socket answers the gate, and the script's handling of the
+// exit status decides whether the door runs.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host/console/socket_console_protocol.h"
+#include "tests/integration/bbs_node.h"
+
+namespace {
+
+class Recipe : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Recipe, ACallerWithTheRightPasswordGoesOnToTheDoor) {
+    BbsNode node;
+    node.configureGate(2, "swordfish");
+    node.startBbs(GetParam());
+    ASSERT_TRUE(node.callIn());
+
+    ASSERT_TRUE(node.waitFor("Please enter password: ")) << node.seen();
+    node.type("swordfish\r");
+    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
+
+    EXPECT_EQ(node.bbsOutcome(), 0);
+    EXPECT_TRUE(node.doorRan());
+    EXPECT_NE(node.seen().find("The gate of the Little BBS, in colour."), std::string::npos);
+    EXPECT_NE(node.seen().find("Welcome! On to the game..."), std::string::npos);
+    EXPECT_EQ(node.seen().find("Returning to"), std::string::npos);
+    EXPECT_EQ(node.readFile("gate.log").find("start-up error"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWiring, Recipe, ::testing::Values("stdio", "fd", "tcp", "tty"));
+
+TEST(Recipes, FiveWrongPasswordsAndTheCallerIsBackAtTheBbsWithoutTheDoor) {
+    BbsNode node;
+    node.configureGate(2, "swordfish");
+    node.startBbs("stdio");
+    ASSERT_TRUE(node.callIn());
+    for (int tries = 0; tries < 5; tries++) {
+        ASSERT_TRUE(node.waitFor("Please enter password: ")) << node.seen();
+        node.type("fishsword\r");
+        node.waitFor(tries < 4 ? "tries left." : "correct password.");
+    }
+    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
+
+    EXPECT_EQ(node.bbsOutcome(), 0);
+    EXPECT_FALSE(node.doorRan());
+    EXPECT_NE(node.seen().find("Returning to My Little BBS."), std::string::npos);
+}
+
+TEST(Recipes, ACallerWhoHangsUpAtOnceNeverReachesTheDoor) {
+    BbsNode node;
+    node.configureGate(2, "swordfish");
+    node.startBbs("stdio");
+    ASSERT_TRUE(node.callIn());
+    node.hangUp();
+
+    EXPECT_EQ(node.bbsOutcome(), 0);
+    EXPECT_FALSE(node.doorRan());
+}
+
+TEST(Recipes, AMissingConfigurationIsLoggedAsAStartUpErrorAndTheDoorNeverRuns) {
+    BbsNode node;
+    node.startBbs("stdio");
+    ASSERT_TRUE(node.callIn());
+    node.readToEnd();
+
+    EXPECT_EQ(node.bbsOutcome(), 1);
+    EXPECT_FALSE(node.doorRan());
+    EXPECT_NE(node.readFile("gate.log").find("node 1: tolvek start-up error, exit status 1"),
+              std::string::npos)
+        << node.readFile("gate.log");
+}
+
+TEST(Recipes, TheNodeHelpersConfigurationIsOneTheGateReads) {
+    BbsNode node;
+    node.writeFile("template.cnf",
+                   "D:\\NODE{node}\nMy Little BBS\n0\n0\n0\nGATE.TXT\nOn you go.\n1\n\nACCESS.LST\n");
+    std::string helper = std::string(TOLVEK_SOURCE_DIR) + "/tools/make-node-configs.sh";
+    std::string command = "sh '" + helper + "' -o '" + node.path("gate") + "' '" +
+                          node.path("template.cnf") + "' 2 >/dev/null";
+    ASSERT_EQ(system(command.c_str()), 0);
+    EXPECT_NE(node.readFile("gate/node2.cnf").find("D:\\NODE2\n"), std::string::npos);
+
+    node.startBbs("stdio");
+    ASSERT_TRUE(node.callIn());
+    ASSERT_TRUE(node.waitFor("Do you wish to continue")) << node.seen();
+    node.type("Y\r");
+    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
+    EXPECT_EQ(node.bbsOutcome(), 0);
+    EXPECT_TRUE(node.doorRan());
+}
+
+// The sysop attaches to node 1's console during the call, sees the caller's prompt on the
+// local screen, and detaches; the call goes on to its end undisturbed.
+TEST(Recipes, TheSysopConsoleAttachesToALiveCallAndDetachingLeavesItRunning) {
+    using namespace consolewire;
+    BbsNode node;
+    node.configureGate(2, "swordfish");
+    node.startBbs("stdio");
+    ASSERT_TRUE(node.callIn());
+    ASSERT_TRUE(node.waitFor("Please enter password: ")) << node.seen();
+
+    int console = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = node.path("console/node1.sock");
+    strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    timeval bound{30, 0};  // a guard against a node that never answers
+    setsockopt(console, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    ASSERT_EQ(connect(console, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    FrameReader reader(MAX_DOWN_PAYLOAD);
+    ScreenState screen;
+    clearScreenState(&screen);
+    bool sawSnapshot = false;
+    while (!sawSnapshot) {
+        uint8_t bytes[HEADER_BYTES + MAX_DOWN_PAYLOAD];
+        ssize_t got = recv(console, bytes, reader.room(), 0);
+        ASSERT_GT(got, 0);
+        reader.feed(bytes, static_cast<size_t>(got));
+        if (!reader.frameReady()) continue;
+        sawSnapshot = reader.frame().type == FRAME_SNAPSHOT && applyScreenFrame(reader.frame(), &screen);
+        reader.next();
+    }
+    std::string local;
+    for (size_t i = 0; i < SCREEN_CELL_BYTES; i += 2) local += static_cast<char>(screen.cells[i]);
+    EXPECT_NE(local.find("Please enter password:"), std::string::npos);
+    close(console);
+
+    node.type("swordfish\r");
+    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
+    EXPECT_EQ(node.bbsOutcome(), 0);
+    EXPECT_TRUE(node.doorRan());
+}
+
+}  // namespace
