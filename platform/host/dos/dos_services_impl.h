@@ -1,0 +1,28 @@
+// What DosServices holds: the pieces of the DOS kernel's host side.
+#ifndef TOLVEK_HOST_DOS_SERVICES_IMPL_H
+#define TOLVEK_HOST_DOS_SERVICES_IMPL_H
+
+#include <memory>
+#include <vector>
+
+#include "platform/host/dos/dos_drives.h"
+#include "platform/host/dos/dos_handles.h"
+#include "platform/host/dos/dos_memory.h"
+#include "platform/host/dos/dos_services.h"
+#include "platform/host/dos/dos_stream.h"
+
+struct DosServices::Impl {
+    DosDrives drives;
+    DosHandles handles;
+    DosMemory memory;
+    std::vector<std::unique_ptr<DosFile>> streams;  // every open stream
+    int lastError = 0;
+
+    bool isOpenStream(const DosFile* f) const;
+    int fail(int code) {
+        lastError = code;
+        return code;
+    }
+};
+
+#endif

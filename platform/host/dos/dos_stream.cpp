@@ -1,0 +1,109 @@
+#include "platform/host/dos/dos_stream.h"
+
+#include "platform/pc.h"
+
+enum : char { CR = '\r', LF = '\n', CTRL_Z = 0x1A };
+
+DosFile::DosFile(DosHandles& handles, int handle, bool text, bool writing)
+    : handles_(handles), handle_(handle), text_(text), writing_(writing),
+      own_(DOS_STREAM_BUFFER), buffer_(own_.data()), size_(own_.size()) {}
+
+bool DosFile::refill() {
+    pos_ = len_ = 0;
+    ssize_t n = handles_.read(handle_, buffer_, size_, &error_);
+    if (n <= 0) return false;
+    len_ = static_cast<size_t>(n);
+    return true;
+}
+
+int DosFile::rawGet() {
+    if (pos_ == len_ && !refill()) return -1;
+    return static_cast<unsigned char>(buffer_[pos_++]);
+}
+
+int DosFile::rawPeek() {
+    if (pos_ == len_ && !refill()) return -1;
+    return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+int DosFile::getc() {
+    if (writing_) return -1;
+    if (pushback_ >= 0) {
+        int c = pushback_;
+        pushback_ = -1;
+        return c;
+    }
+    if (ended_) {
+        eof_ = true;
+        return -1;
+    }
+    int c = rawGet();
+    if (c < 0) {
+        eof_ = true;
+        return -1;
+    }
+    if (!text_) return c;
+    if (c == CTRL_Z) {
+        // The Ctrl-Z stays unread: everything after it is not part of the text.
+        pos_--;
+        ended_ = eof_ = true;
+        return -1;
+    }
+    if (c == CR && rawPeek() == LF) return rawGet();
+    return c;
+}
+
+int DosFile::ungetc(int c) {
+    if (c < 0 || writing_ || pushback_ >= 0) return -1;
+    pushback_ = c & 0xFF;
+    eof_ = false;
+    return pushback_;
+}
+
+int DosFile::putRaw(char c) {
+    if (len_ == size_ && flush() != 0) return -1;
+    buffer_[len_++] = c;
+    return 0;
+}
+
+int DosFile::putc(int c) {
+    if (!writing_) return -1;
+    char byte = static_cast<char>(c);
+    if (text_ && byte == LF && putRaw(CR) != 0) return -1;
+    if (putRaw(byte) != 0) return -1;
+    return c & 0xFF;
+}
+
+int DosFile::putBytes(const char* s, size_t size) {
+    for (size_t i = 0; i < size; i++)
+        if (putc(static_cast<unsigned char>(s[i])) < 0) return -1;
+    return 0;
+}
+
+int DosFile::flush() {
+    if (!writing_ || len_ == 0) return 0;
+    ssize_t n = handles_.write(handle_, buffer_, len_, &error_);
+    len_ = 0;
+    return n < 0 ? -1 : 0;
+}
+
+void DosFile::rewind() {
+    flush();
+    handles_.seekStart(handle_);
+    pos_ = len_ = 0;
+    pushback_ = -1;
+    eof_ = ended_ = false;
+}
+
+int DosFile::setBuffer(char* buffer, size_t size) {
+    if (size == 0 || pos_ != len_ || (writing_ && len_ != 0)) return -1;
+    if (buffer) {
+        buffer_ = buffer;
+    } else {
+        own_.assign(size, 0);
+        buffer_ = own_.data();
+    }
+    size_ = size;
+    pos_ = len_ = 0;
+    return 0;
+}
