@@ -1,0 +1,80 @@
+// A missing access list is created with its one line only when no file of that name exists:
+// checks on two nodes at once, and a check after the list was created.
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gate/access_list.h"
+#include "gate/gate_config.h"
+#include "platform/testing/test_machine.h"
+#include "session/session_info.h"
+#include "session/shared_state.h"
+
+namespace {
+
+const char LIST[] = "ACCESS.LST";
+
+int checkAs(const char* userName) {
+    localMode = 1;
+    strcpy(SessionInfo.userName, userName);
+    return checkAccessList(LIST);
+}
+
+TEST(AccessList, ASecondCheckRefusesAgainByReadingTheCreatedList) {
+    TestMachine m;
+    int first = -1, second = -1;
+    std::string afterFirst;
+    int code = m.run([&] {
+        first = checkAs("JOHN DOE");
+        afterFirst = m.readFile(LIST);
+        second = checkAs("JOHN DOE");
+    });
+    EXPECT_EQ(code, TestMachine::kReturned);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(afterFirst, "9999\r\n");
+    EXPECT_EQ(m.readFile(LIST), "9999\r\n");
+}
+
+// Each child runs one check on its own copy of the machine, over the same disk directory,
+// and reports through its exit status; both start together when the pipe closes.
+pid_t checkInChild(TestMachine& m, int startPipe, const char* userName) {
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    char go;
+    if (read(startPipe, &go, 1) < 0)
+        _exit(100);
+    int admitted = -1;
+    int code = m.run([&] { admitted = checkAs(userName); });
+    _exit(code == TestMachine::kReturned ? admitted : 101);  // no destructors: the disk stays
+}
+
+int statusOf(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(AccessList, TwoChecksAtOnceAgainstAMissingListLeaveOneLine) {
+    TestMachine m;
+    for (int round = 0; round < 20; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        unlink(m.hostPath(LIST).c_str());
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t a = checkInChild(m, fds[0], "JOHN DOE");
+        pid_t b = checkInChild(m, fds[0], "ALICE");
+        close(fds[0]);
+        close(fds[1]);  // both children start now
+        EXPECT_EQ(statusOf(a), 0);
+        EXPECT_EQ(statusOf(b), 0);
+        EXPECT_EQ(m.readFile(LIST), "9999\r\n");
+    }
+}
+
+}  // namespace
