@@ -1,0 +1,89 @@
+// The operator's chat inside whole calls: F10 at a prompt, both sides typing, the ways out,
+// and what the caller and the local screen see.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "session/shared_state.h"
+#include "tests/support/gate_fixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+const uint8_t kF10 = 0x44;
+
+class ChatCall : public GateFixture {
+protected:
+    // The notice-only gate: the chat opens at its "Press [Any Key]" prompt, and the Enter
+    // that readKey gives after the chat answers it.
+    void atTheNoticePrompt(std::function<void()> action) {
+        machine.whenScreenShows("Press [Any Key]", std::move(action));
+    }
+    void whenChatOpens(std::function<void()> action) {
+        machine.whenScreenShows("Hi, This Is SYSOP", std::move(action));
+    }
+};
+
+TEST_F(ChatCall, BothSidesTypeInTwoColoursAndTheCallerEndsWithCtrlX) {
+    dropFile.remote(2);
+    TestLine& line = caller(2);
+    atTheNoticePrompt([&] { machine.pressScan(kF10); });
+    whenChatOpens([&] { machine.typeText("Hello caller\r"); });
+    machine.when(callerReceived(line, "Hello caller\r\n"), [&] { line.send("hi sysop\x18"); });
+    EXPECT_EQ(runGate(), 157);
+    std::string wire = callerSaw();
+    EXPECT_THAT(wire, HasSubstr("Hi, This Is SYSOP\r\n\a"));
+    EXPECT_THAT(wire, HasSubstr("\x1b[0;1;32mHello caller\r\n"));
+    EXPECT_THAT(wire, HasSubstr("\x1b[0;1;37mhi sysop"));
+    EXPECT_THAT(wire, Not(HasSubstr("\x18")));
+    EXPECT_THAT(screen(), HasSubstr("hi sysop"));
+    EXPECT_THAT(screen(), HasSubstr("Welcome to the door."));
+}
+
+// Ctrl-K only ends the operator's pass; Esc ends the chat.
+TEST_F(ChatCall, LocalChatSwallowsCtrlKAndEndsAtEsc) {
+    atTheNoticePrompt([&] { machine.pressScan(kF10); });
+    whenChatOpens([&] { machine.typeText("ab\x0b" "cd\x1b"); });
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_THAT(screen(), HasSubstr("abcd"));
+    EXPECT_THAT(screen(), HasSubstr("Welcome to the door."));
+}
+
+// The caller's Esc (the first byte of a cursor key) is shown, and the chat goes on.
+TEST_F(ChatCall, CallersEscDoesNotEndTheChat) {
+    dropFile.remote(2);
+    TestLine& line = caller(2);
+    atTheNoticePrompt([&] { machine.pressScan(kF10); });
+    whenChatOpens([&] { line.send("up\x1b"); });
+    machine.when(callerReceived(line, "up\x1b"), [&] { line.send("still here"); });
+    machine.when(callerReceived(line, "still here"), [&] { machine.pressKey(27); });
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_THAT(screen(), HasSubstr("still here"));
+}
+
+TEST_F(ChatCall, TwoAndAHalfMinutesOfChatGiveBackTwoMinutes) {
+    atTheNoticePrompt([&] { machine.pressScan(kF10); });
+    whenChatOpens([&] {
+        machine.advanceSeconds(150);
+        machine.pressKey(27);
+    });
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(timeAdjust, 2);
+    EXPECT_EQ(chatActive, 0);
+}
+
+TEST_F(ChatCall, ACallerWhoHangsUpDuringTheChatEndsTheCall) {
+    dropFile.remote(2);
+    TestLine& line = caller(2);
+    atTheNoticePrompt([&] { machine.pressScan(kF10); });
+    whenChatOpens([&] {
+        line.setDcd(false);
+        machine.typeText("anyone there?");
+    });
+    EXPECT_EQ(runGate(), 0);
+    EXPECT_THAT(screen(), HasSubstr("Lost Carrier!"));
+    EXPECT_THAT(callerSaw(), Not(HasSubstr("anyone")));
+}
+
+}  // namespace
