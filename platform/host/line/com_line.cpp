@@ -1,0 +1,174 @@
+#include "platform/host/line/com_line.h"
+
+#include <algorithm>
+
+namespace {
+// Between idle waits the host is read at least this often, by count of safe points (a
+// virtual clock stands still while the program runs) or by time.
+const unsigned kServicesPerHostRead = 64;
+const int64_t kHostReadIntervalMicros = 1000;
+}  // namespace
+
+ComLine::ComLine(Uart16550& uart, std::unique_ptr<LineBackend> backend, bool paced,
+                 Clock& clock, ComLineHooks hooks)
+    : uart_(uart), backend_(std::move(backend)), paced_(paced), clock_(clock),
+      hooks_(std::move(hooks)) {
+    uart_.setLink(this);
+    updateModemLines();
+}
+
+void ComLine::addPollFds(std::vector<pollfd>& fds) {
+    // The machine is about to wait: whatever the program sent must reach the caller now.
+    flush(clock_.nowMicros());
+    pollNow_ = true;
+    backend_->addPollFds(fds);
+}
+
+void ComLine::service(int64_t now) {
+    uart_.service(now);
+    hostIo(now);
+    if (paced_) {
+        moveOutputPaced(now);
+        moveInputPaced(now);
+    } else {
+        moveOutputUnpaced();
+        moveInputUnpaced();
+    }
+    updateModemLines();
+}
+
+int64_t ComLine::nextDeadline() {
+    int64_t now = clock_.nowMicros();
+    int64_t deadline = std::min(uart_.nextDeadline(), backend_->nextDeadline(now));
+    if (paced_ && uart_.shifting()) deadline = std::min(deadline, txDoneMicros_);
+    if (paced_ && rxBusy_) deadline = std::min(deadline, rxDoneMicros_);
+    if (paced_ && !rxBusy_ && backend_->inputWaiting()) deadline = now;
+    if (firstUnflushedMicros_ >= 0)
+        deadline = std::min(deadline, firstUnflushedMicros_ + kFlushDelayMicros);
+    return deadline;
+}
+
+void ComLine::hostIo(int64_t now) {
+    bool readDue = pollNow_ || ++servicesSinceIo_ >= kServicesPerHostRead ||
+                   now - lastIoMicros_ >= kHostReadIntervalMicros;
+    if (readDue) {
+        pollNow_ = false;
+        servicesSinceIo_ = 0;
+        lastIoMicros_ = now;
+        backend_->readInput();
+    }
+    bool flushDue = firstUnflushedMicros_ >= 0 && now - firstUnflushedMicros_ >= kFlushDelayMicros;
+    if (flushDue || transmitHeld_) flush(now);
+}
+
+void ComLine::flush(int64_t now) {
+    if (backend_->outputQueued() == 0) {
+        firstUnflushedMicros_ = -1;
+        return;
+    }
+    backend_->flushOutput();
+    firstUnflushedMicros_ = backend_->outputQueued() ? now : -1;
+}
+
+void ComLine::noteQueued(int64_t now) {
+    if (firstUnflushedMicros_ < 0) firstUnflushedMicros_ = now;
+    if (backend_->outputQueued() >= kCoalesceBytes) flush(now);
+}
+
+bool ComLine::makeRoom(int64_t now) {
+    if (backend_->sendRoom() == 0) flush(now);
+    transmitHeld_ = backend_->sendRoom() == 0;
+    return !transmitHeld_;
+}
+
+void ComLine::moveOutputUnpaced() {
+    if (!uart_.transmitPending()) return;
+    int64_t now = clock_.nowMicros();
+    while (uart_.transmitPending() && makeRoom(now)) {
+        uint8_t byte = uart_.startTransmit();
+        backend_->send(&byte, 1);
+        uart_.finishTransmit();
+        noteQueued(now);
+    }
+}
+
+void ComLine::moveOutputPaced(int64_t now) {
+    while (uart_.shifting() && now >= txDoneMicros_) {
+        if (!makeRoom(now)) return;
+        backend_->send(&shiftByte_, 1);
+        noteQueued(now);
+        uart_.finishTransmit();
+        // The next character follows on the wire without a gap, however late we look.
+        if (uart_.transmitPending()) startCharacter(txDoneMicros_);
+    }
+}
+
+void ComLine::startCharacter(int64_t startMicros) {
+    shiftByte_ = uart_.startTransmit();
+    txDoneMicros_ = startMicros + uart_.characterMicros();
+}
+
+void ComLine::moveInputUnpaced() {
+    uint8_t bytes[UART_FIFO_SIZE];
+    while (backend_->inputWaiting() && uart_.receiveRoom() > 0) {
+        size_t n = backend_->takeInput(bytes, size_t(uart_.receiveRoom()));
+        for (size_t i = 0; i < n; i++) uart_.receiveByte(bytes[i]);
+    }
+}
+
+void ComLine::moveInputPaced(int64_t now) {
+    if (uart_.modemControl() & UART_MCR_LOOP) return;  // the receiver hears only itself
+    if (!rxBusy_) {
+        if (!backend_->inputWaiting()) return;
+        rxBusy_ = true;
+        rxDoneMicros_ = now + uart_.characterMicros();
+    }
+    while (rxBusy_ && now >= rxDoneMicros_) {
+        uint8_t byte;
+        backend_->takeInput(&byte, 1);
+        uart_.receiveByte(byte);  // overruns when the program has not kept up
+        if (backend_->inputWaiting())
+            rxDoneMicros_ += uart_.characterMicros();
+        else
+            rxBusy_ = false;
+    }
+}
+
+void ComLine::updateModemLines() {
+    ModemLines lines = backend_->modemLines();
+    if (transmitHeld_) lines.cts = false;
+    bool same = haveLines_ && lines.cts == lines_.cts && lines.dsr == lines_.dsr &&
+                lines.ri == lines_.ri && lines.dcd == lines_.dcd;
+    if (same) return;
+    haveLines_ = true;
+    lines_ = lines;
+    uart_.setModemLines(lines);
+}
+
+void ComLine::transmitterLoaded() {
+    if (!paced_) {
+        moveOutputUnpaced();
+        updateModemLines();
+        return;
+    }
+    if (!uart_.shifting()) startCharacter(std::max(clock_.nowMicros(), txDoneMicros_));
+}
+
+// In loopback the chip holds its modem-control outputs inactive.
+void ComLine::modemControlChanged(uint8_t mcr) {
+    bool loop = mcr & UART_MCR_LOOP;
+    backend_->setModemOutputs(!loop && (mcr & UART_MCR_DTR), !loop && (mcr & UART_MCR_RTS));
+}
+
+void ComLine::lineParametersChanged(uint16_t divisor, uint8_t lcr) {
+    backend_->setLineParameters(divisor, lcr);
+}
+
+void ComLine::idlePoll() {
+    if (firstUnflushedMicros_ >= 0) flush(clock_.nowMicros());
+    if (hooks_.idlePoll) hooks_.idlePoll();
+}
+
+void ComLine::activity() {
+    if (hooks_.activity) hooks_.activity();
+}

@@ -1,0 +1,81 @@
+// Wires a UART to the caller's backend and keeps the line's timing rules.
+//
+// Unpaced: caller bytes move into the receiver whenever it has room, and a byte written to
+// the transmitter goes to the backend's queue at once, so THRE and TEMT come straight
+// back. Paced: one character per character time in each direction (start, data, parity
+// and stop bits at the divisor's rate, from the machine's clock), and the receiver overruns
+// as the chip does when the program does not keep up. Either way, when the backend's queue
+// is full the byte stays in the transmitter (THRE clear) and CTS drops until there is room.
+//
+// Output is coalesced in the backend's queue and written when the program waits (a status
+// poll that finds nothing, the machine going idle), when much is queued, or a few
+// milliseconds after the first unwritten byte.
+#ifndef TOLVEK_HOST_COM_LINE_H
+#define TOLVEK_HOST_COM_LINE_H
+
+#include <functional>
+#include <memory>
+
+#include "platform/host/devices/uart16550.h"
+#include "platform/host/line/line_backend.h"
+#include "platform/host/machine/host_source.h"
+
+struct ComLineHooks {
+    std::function<void()> idlePoll;  // the program waits on the line
+    std::function<void()> activity;  // the program gave the line work
+};
+
+class ComLine : public HostSource, public UartLink {
+public:
+    ComLine(Uart16550& uart, std::unique_ptr<LineBackend> backend, bool paced, Clock& clock,
+            ComLineHooks hooks);
+
+    LineBackend& backend() { return *backend_; }
+
+    // HostSource
+    void addPollFds(std::vector<pollfd>& fds) override;
+    void service(int64_t nowMicros) override;
+    int64_t nextDeadline() override;
+
+    // UartLink
+    void transmitterLoaded() override;
+    void modemControlChanged(uint8_t mcr) override;
+    void lineParametersChanged(uint16_t divisor, uint8_t lcr) override;
+    void idlePoll() override;
+    void activity() override;
+
+    static const int64_t kFlushDelayMicros = 2000;
+    static const size_t kCoalesceBytes = 16384;
+
+private:
+    void hostIo(int64_t now);
+    void flush(int64_t now);
+    bool makeRoom(int64_t now);
+    void moveOutputUnpaced();
+    void moveOutputPaced(int64_t now);
+    void startCharacter(int64_t startMicros);
+    void moveInputUnpaced();
+    void moveInputPaced(int64_t now);
+    void noteQueued(int64_t now);
+    void updateModemLines();
+
+    Uart16550& uart_;
+    std::unique_ptr<LineBackend> backend_;
+    bool paced_;
+    Clock& clock_;
+    ComLineHooks hooks_;
+
+    bool transmitHeld_ = false;      // no room in the backend: THRE and CTS held
+    uint8_t shiftByte_ = 0;          // paced: the character on the wire
+    int64_t txDoneMicros_ = 0;       // paced: when it has been sent
+    bool rxBusy_ = false;            // paced: a caller byte is on its way in
+    int64_t rxDoneMicros_ = 0;
+    int64_t firstUnflushedMicros_ = -1;
+    bool pollNow_ = true;            // the next service reads the host at once
+    unsigned servicesSinceIo_ = 0;
+    int64_t lastIoMicros_ = 0;
+    bool haveLines_ = false;
+    ModemLines lines_;
+};
+
+#endif

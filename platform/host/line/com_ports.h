@@ -1,0 +1,46 @@
+// The PC's COM1-COM4: a UART at each port's base and IRQ, wired to the caller's line.
+// A port left unwired has no UART at all, and its registers read FFh like an empty slot.
+#ifndef TOLVEK_HOST_COM_PORTS_H
+#define TOLVEK_HOST_COM_PORTS_H
+
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+
+class Machine;
+class Uart16550;
+class ComLine;
+class LineBackend;
+class TestLine;
+struct TestLineOptions;
+
+struct ComPortWiring {
+    uint16_t base;
+    int irq;
+    bool uart16450;
+    bool paced;
+};
+
+// Puts a UART on the bus at wiring.base, raising wiring.irq, with its far side on
+// backend; whatever the port had before is removed first.
+ComLine& installComPort(Machine& m, int comNumber, const ComPortWiring& wiring,
+                        std::unique_ptr<LineBackend> backend);
+// The UART of a wired port, or null.
+Uart16550* comPortUart(int comNumber);
+// Takes every port off the machine (before the machine goes away).
+void removeComPorts(Machine& m);
+
+// Production start-up: wires each port as TOLVEK_COM1 ... TOLVEK_COM4 say (unset: none).
+// A `listen:` port waits here for its caller; a `pty` port prints its name on standard
+// error. A bad setting or a line that cannot be opened gives false and a message.
+bool installComPortsFromEnvironment(Machine& m, std::string* error);
+
+// Whether a host descriptor refers to the same file, terminal or socket as a wired COM
+// port (the console must refuse a terminal that a caller is on).
+bool isDescriptorWiredToComPort(int fd);
+
+// The test machine: a scripted caller on COM comNumber (defined with the test machine).
+TestLine& attachTestLine(Machine& m, int comNumber, const TestLineOptions& options);
+
+#endif

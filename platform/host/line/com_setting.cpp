@@ -1,0 +1,112 @@
+#include "platform/host/line/com_setting.h"
+
+#include <stdlib.h>
+
+#include <vector>
+
+namespace {
+
+const uint16_t kBases[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+const int kIrqs[] = {4, 3, 4, 3};
+const int kMaxIrq = 7;  // the master 8259's lines
+
+std::vector<std::string> splitCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) return parts;
+        start = comma + 1;
+    }
+}
+
+bool parseNumber(const std::string& text, int radix, long max, long* out) {
+    if (text.empty() || text.size() > 8) return false;
+    char* end = nullptr;
+    long value = strtol(text.c_str(), &end, radix);
+    if (*end != '\0' || value < 0 || value > max || text[0] == '-' || text[0] == '+') return false;
+    *out = value;
+    return true;
+}
+
+// HOST:PORT, the port after the last colon (so [::1]-style hosts keep theirs).
+bool parseHostPort(const std::string& text, ComSetting* out) {
+    size_t colon = text.rfind(':');
+    long port;
+    if (colon == std::string::npos || colon == 0 || !parseNumber(text.substr(colon + 1), 10, 65535, &port))
+        return false;
+    out->host = text.substr(0, colon);
+    if (out->host.size() > 2 && out->host.front() == '[' && out->host.back() == ']')
+        out->host = out->host.substr(1, out->host.size() - 2);
+    out->port = uint16_t(port);
+    return true;
+}
+
+bool parseWiring(const std::string& text, ComSetting* out) {
+    auto rest = [&](const char* prefix) { return text.substr(std::string(prefix).size()); };
+    auto starts = [&](const char* prefix) { return text.rfind(prefix, 0) == 0; };
+    long fd;
+    if (text == "none") out->wiring = ComWiring::None;
+    else if (text == "stdio") out->wiring = ComWiring::Stdio;
+    else if (text == "pty") out->wiring = ComWiring::Pty;
+    else if (starts("fd:") && parseNumber(rest("fd:"), 10, 1 << 20, &fd)) {
+        out->wiring = ComWiring::Fd;
+        out->fd = int(fd);
+    } else if (starts("tcp:") && parseHostPort(rest("tcp:"), out)) out->wiring = ComWiring::TcpConnect;
+    else if (starts("listen:") && parseHostPort(rest("listen:"), out)) out->wiring = ComWiring::Listen;
+    else if (starts("tty:") && text.size() > 4) {
+        out->wiring = ComWiring::Tty;
+        out->device = rest("tty:");
+    } else
+        return false;
+    return true;
+}
+
+bool parseOption(const std::string& option, ComSetting* out) {
+    long value;
+    if (option == "telnet") out->telnet = true;
+    else if (option == "paced") out->paced = true;
+    else if (option == "clocal") out->clocal = true;
+    else if (option == "uart=16450") out->uart16450 = true;
+    else if (option == "uart=16550" || option == "uart=16550a") out->uart16450 = false;
+    else if (option.rfind("base=", 0) == 0 && parseNumber(option.substr(5), 16, 0xFFF8, &value))
+        out->base = uint16_t(value);
+    else if (option.rfind("irq=", 0) == 0 && parseNumber(option.substr(4), 10, kMaxIrq, &value))
+        out->irq = int(value);
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+uint16_t standardComBase(int comNumber) { return kBases[(comNumber - 1) & 3]; }
+int standardComIrq(int comNumber) { return kIrqs[(comNumber - 1) & 3]; }
+
+bool parseComSetting(int comNumber, const std::string& text, ComSetting* out, std::string* error) {
+    std::string name = "TOLVEK_COM" + std::to_string(comNumber);
+    *out = ComSetting();
+    out->base = standardComBase(comNumber);
+    out->irq = standardComIrq(comNumber);
+    std::vector<std::string> parts = splitCommas(text);
+    if (!parseWiring(parts[0], out)) {
+        *error = name + ": unknown wiring \"" + parts[0] +
+                 "\" (none, stdio, fd:N, tcp:HOST:PORT, listen:HOST:PORT, tty:DEVICE or pty)";
+        return false;
+    }
+    for (size_t i = 1; i < parts.size(); i++) {
+        if (!parseOption(parts[i], out)) {
+            *error = name + ": unknown option \"" + parts[i] +
+                     "\" (telnet, paced, clocal, uart=16450, base=HEX, irq=0-7)";
+            return false;
+        }
+    }
+    bool socket = out->wiring == ComWiring::TcpConnect || out->wiring == ComWiring::Listen ||
+                  out->wiring == ComWiring::Fd || out->wiring == ComWiring::Stdio;
+    if (out->telnet && !socket) {
+        *error = name + ": telnet needs a socket (stdio, fd:, tcp: or listen:)";
+        return false;
+    }
+    return true;
+}

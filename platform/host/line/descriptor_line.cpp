@@ -1,0 +1,106 @@
+#include "platform/host/line/descriptor_line.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+DescriptorLine::DescriptorLine(int inFd, int outFd, bool ownsDescriptors)
+    : inFd_(inFd), outFd_(outFd), owns_(ownsDescriptors) {
+    in_ = prepare(inFd);
+    out_ = outFd == inFd ? in_ : prepare(outFd);
+    // A peer that closes a pipe or terminal must show as a dropped carrier, not kill us.
+    if (!out_.socket) signal(SIGPIPE, SIG_IGN);
+}
+
+DescriptorLine::~DescriptorLine() {
+    restore(in_);
+    if (outFd_ != inFd_) restore(out_);
+    if (!owns_) return;
+    close(inFd_);
+    if (outFd_ != inFd_) close(outFd_);
+}
+
+DescriptorLine::Descriptor DescriptorLine::prepare(int fd) {
+    struct stat st;
+    Descriptor d{fd, fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode), -1};
+    if (d.socket) return d;  // sockets take MSG_DONTWAIT per call instead
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0)
+        d.savedFlags = flags;
+    return d;
+}
+
+void DescriptorLine::restore(const Descriptor& d) {
+    if (d.savedFlags >= 0) fcntl(d.fd, F_SETFL, d.savedFlags);
+}
+
+void DescriptorLine::addPollFds(std::vector<pollfd>& fds) {
+    if (!connected_) return;
+    bool wantIn = input_.room() > 0;
+    bool wantOut = !output_.empty();
+    if (inFd_ == outFd_) {
+        if (wantIn || wantOut)
+            fds.push_back(pollfd{inFd_, short((wantIn ? POLLIN : 0) | (wantOut ? POLLOUT : 0)), 0});
+        return;
+    }
+    if (wantIn) fds.push_back(pollfd{inFd_, POLLIN, 0});
+    if (wantOut) fds.push_back(pollfd{outFd_, POLLOUT, 0});
+}
+
+long DescriptorLine::readSome(uint8_t* buffer, size_t size) {
+    if (in_.socket) return recv(inFd_, buffer, size, MSG_DONTWAIT);
+    return read(inFd_, buffer, size);
+}
+
+long DescriptorLine::writeSome(const uint8_t* bytes, size_t size) {
+    if (out_.socket) return ::send(outFd_, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    return write(outFd_, bytes, size);
+}
+
+void DescriptorLine::readInput() {
+    uint8_t buffer[kInputLimit];
+    while (connected_ && input_.room() > 0) {
+        long n = readSome(buffer, input_.room());
+        if (n > 0) {
+            input_.append(buffer, size_t(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        hangUp();  // end of file, reset, or the terminal's hang-up (EIO)
+    }
+}
+
+void DescriptorLine::flushOutput() {
+    while (connected_ && !output_.empty()) {
+        long n = writeSome(output_.data(), output_.size());
+        if (n > 0) {
+            output_.drop(size_t(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        hangUp();
+    }
+}
+
+// Once the caller is gone, bytes for it go nowhere, as into a modem without carrier.
+size_t DescriptorLine::sendRoom() const { return connected_ ? output_.room() : kOutputLimit; }
+
+void DescriptorLine::send(const uint8_t* bytes, size_t count) {
+    if (connected_) output_.append(bytes, count);
+}
+
+ModemLines DescriptorLine::modemLines() {
+    ModemLines lines;
+    lines.dcd = connected_;
+    return lines;
+}
+
+void DescriptorLine::hangUp() {
+    connected_ = false;
+    output_.clear();
+}

@@ -1,0 +1,46 @@
+// The caller's end of a COM port on the host: a socket, a terminal, a pseudo-terminal, the
+// standard streams, or a scripted caller in tests. It moves bytes and modem lines; it knows
+// nothing of the UART's registers. Host queues are bounded both ways: past the bound the
+// backend stops reading (the peer sees back-pressure), it never drops.
+#ifndef TOLVEK_HOST_LINE_BACKEND_H
+#define TOLVEK_HOST_LINE_BACKEND_H
+
+#include <poll.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "platform/host/devices/uart16550.h"
+
+class LineBackend {
+public:
+    virtual ~LineBackend() {}
+
+    // Descriptors to wait on while the machine idles: input when there is room for it,
+    // output when bytes are queued.
+    virtual void addPollFds(std::vector<pollfd>& fds) = 0;
+    // Host I/O: reads what the peer sent (as far as the input queue has room) and writes
+    // the queued output (as far as the host takes it without blocking).
+    virtual void readInput() = 0;
+    virtual void flushOutput() = 0;
+
+    // Caller bytes already read from the host, oldest first.
+    virtual size_t inputWaiting() const = 0;
+    virtual size_t takeInput(uint8_t* out, size_t max) = 0;
+
+    // Room in the output queue, and queueing at most that many bytes.
+    virtual size_t sendRoom() const = 0;
+    virtual void send(const uint8_t* bytes, size_t count) = 0;
+    virtual size_t outputQueued() const = 0;
+
+    // The modem's status lines; DCD is the caller's connection.
+    virtual ModemLines modemLines() = 0;
+    // The program's DTR and RTS, and the rate and frame of the line (115200 / divisor).
+    virtual void setModemOutputs(bool dtr, bool rts) { (void)dtr, (void)rts; }
+    virtual void setLineParameters(uint16_t divisor, uint8_t lcr) { (void)divisor, (void)lcr; }
+    // Time work of the backend itself (a modem-line poll), or INT64_MAX.
+    virtual int64_t nextDeadline(int64_t nowMicros) { (void)nowMicros; return INT64_MAX; }
+};
+
+#endif

@@ -1,0 +1,62 @@
+#include <errno.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/host/line/descriptor_line.h"
+#include "platform/host/line/line_backends.h"
+#include "platform/host/line/socket_address.h"
+
+int bindListener(const std::string& host, uint16_t port, std::string* error) {
+    addrinfo* list = resolveAddress(host, port, true, error);
+    if (!list) return -1;
+    int fd = -1, lastErrno = 0;
+    for (addrinfo* a = list; a && fd < 0; a = a->ai_next) {
+        fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (bind(fd, a->ai_addr, a->ai_addrlen) != 0 || listen(fd, 1) != 0) {
+            lastErrno = errno;
+            close(fd);
+            fd = -1;
+        }
+    }
+    freeaddrinfo(list);
+    if (fd < 0)
+        *error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + strerror(lastErrno);
+    return fd;
+}
+
+uint16_t listenerPort(int listener) {
+    sockaddr_storage addr;
+    socklen_t len = sizeof addr;
+    if (getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return 0;
+    if (addr.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
+    return ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+}
+
+// Takes the first caller and closes the listener: one port, one call.
+std::unique_ptr<LineBackend> acceptOneCaller(int listener, std::string* error) {
+    int fd;
+    do fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    int acceptErrno = errno;
+    close(listener);
+    if (fd < 0) {
+        *error = std::string("cannot accept a caller: ") + strerror(acceptErrno);
+        return nullptr;
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return std::make_unique<DescriptorLine>(fd, fd, true);
+}
+
+std::unique_ptr<LineBackend> openListenLine(const std::string& host, uint16_t port,
+                                            std::string* error) {
+    int listener = bindListener(host, port, error);
+    if (listener < 0) return nullptr;
+    return acceptOneCaller(listener, error);
+}

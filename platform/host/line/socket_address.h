@@ -1,0 +1,13 @@
+// Resolving HOST:PORT for the socket backends.
+#ifndef TOLVEK_HOST_SOCKET_ADDRESS_H
+#define TOLVEK_HOST_SOCKET_ADDRESS_H
+
+#include <netdb.h>
+#include <stdint.h>
+
+#include <string>
+
+// A list from getaddrinfo (freed by the caller with freeaddrinfo), or null with *error set.
+addrinfo* resolveAddress(const std::string& host, uint16_t port, bool passive, std::string* error);
+
+#endif

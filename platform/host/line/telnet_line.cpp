@@ -1,0 +1,89 @@
+#include "platform/host/line/telnet_line.h"
+
+#include <libtelnet.h>
+
+namespace {
+
+// What this end does (us) and lets the caller do (him).
+const telnet_telopt_t kOptions[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
+    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {-1, 0, 0},
+};
+
+// The socket is decoded a block at a time, and only while its output queue has room for
+// every reply such a block can call for (a negotiation of three bytes answers with three).
+const size_t kDecodeBlock = 512;
+const size_t kReplyReserve = kDecodeBlock + 64;
+
+const uint8_t kCr = 13, kLf = 10, kNul = 0;
+
+}  // namespace
+
+TelnetLine::TelnetLine(std::unique_ptr<LineBackend> socket)
+    : socket_(std::move(socket)), input_(4096) {
+    telnet_ = telnet_init(kOptions, &TelnetLine::onEvent, 0, this);
+    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
+    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
+    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_BINARY);
+    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
+}
+
+TelnetLine::~TelnetLine() { telnet_free(telnet_); }
+
+void TelnetLine::addPollFds(std::vector<pollfd>& fds) {
+    // Raw bytes already read but not yet decoded would be waited on in vain.
+    if (input_.room() > 0 && socket_->inputWaiting()) decode();
+    socket_->addPollFds(fds);
+}
+
+void TelnetLine::readInput() {
+    socket_->readInput();
+    decode();
+}
+
+void TelnetLine::decode() {
+    uint8_t raw[kDecodeBlock];
+    while (socket_->inputWaiting() && input_.room() >= kDecodeBlock &&
+           socket_->sendRoom() >= kReplyReserve) {
+        size_t n = socket_->takeInput(raw, sizeof raw);
+        telnet_recv(telnet_, reinterpret_cast<const char*>(raw), n);
+    }
+}
+
+size_t TelnetLine::takeInput(uint8_t* out, size_t max) {
+    size_t n = input_.take(out, max);
+    decode();
+    return n;
+}
+
+void TelnetLine::onEvent(telnet_t*, telnet_event_t* event, void* self) {
+    TelnetLine* line = static_cast<TelnetLine*>(self);
+    switch (event->type) {
+    case TELNET_EV_DATA:
+        line->acceptData(reinterpret_cast<const uint8_t*>(event->data.buffer), event->data.size);
+        break;
+    case TELNET_EV_SEND:
+        line->socket_->send(reinterpret_cast<const uint8_t*>(event->data.buffer), event->data.size);
+        break;
+    default:
+        break;  // negotiation is answered by the library; commands and errors are dropped
+    }
+}
+
+void TelnetLine::acceptData(const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+        uint8_t b = bytes[i];
+        bool dropped = afterCr_ && (b == kLf || b == kNul);
+        afterCr_ = b == kCr;
+        if (!dropped) input_.append(&b, 1);
+    }
+}
+
+// Every byte may be doubled (0xFF), so the room is half the socket's.
+size_t TelnetLine::sendRoom() const { return socket_->sendRoom() / 2; }
+
+void TelnetLine::send(const uint8_t* bytes, size_t count) {
+    telnet_send(telnet_, reinterpret_cast<const char*>(bytes), count);
+}

@@ -1,0 +1,43 @@
+// Telnet on a caller's socket. The server offers to echo, to suppress go-ahead, and binary
+// transmission both ways, so that code page 437 art passes unchanged. Every protocol byte
+// is stripped from the input and CR LF and CR NUL arrive as CR; 0xFF is doubled on output.
+// Nothing else the caller sends is interpreted.
+#ifndef TOLVEK_HOST_TELNET_LINE_H
+#define TOLVEK_HOST_TELNET_LINE_H
+
+#include <memory>
+
+#include "platform/host/line/byte_queue.h"
+#include "platform/host/line/line_backend.h"
+
+struct telnet_t;
+union telnet_event_t;
+
+class TelnetLine : public LineBackend {
+public:
+    explicit TelnetLine(std::unique_ptr<LineBackend> socket);
+    ~TelnetLine() override;
+
+    void addPollFds(std::vector<pollfd>& fds) override;
+    void readInput() override;
+    void flushOutput() override { socket_->flushOutput(); }
+    size_t inputWaiting() const override { return input_.size(); }
+    size_t takeInput(uint8_t* out, size_t max) override;
+    size_t sendRoom() const override;
+    void send(const uint8_t* bytes, size_t count) override;
+    size_t outputQueued() const override { return socket_->outputQueued(); }
+    ModemLines modemLines() override { return socket_->modemLines(); }
+    int64_t nextDeadline(int64_t now) override { return socket_->nextDeadline(now); }
+
+private:
+    static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+    void decode();
+    void acceptData(const uint8_t* bytes, size_t count);
+
+    std::unique_ptr<LineBackend> socket_;
+    telnet_t* telnet_;
+    ByteQueue input_;
+    bool afterCr_ = false;  // the last data byte was CR: a LF or NUL after it is dropped
+};
+
+#endif
