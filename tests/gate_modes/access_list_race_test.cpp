@@ -1,5 +1,6 @@
 // A missing access list is created with its one line only when no file of that name exists:
 // checks on two nodes at once, and a check after the list was created.
+#include <fcntl.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,39 @@ int statusOf(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The other side of the race: a node (here the test itself) writes a whole list the moment
+// the checks start. Whoever creates the file first owns it: the list is either the node's,
+// untouched, or the checks' single line, never the node's list emptied.
+bool writeListIfNone(const std::string& hostPath, const std::string& text) {
+    int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return false;
+    bool whole = write(fd, text.data(), text.size()) == (ssize_t)text.size();
+    close(fd);
+    return whole;
+}
+
+TEST(AccessList, ChecksRacingANodeThatWritesTheListNeverEmptyIt) {
+    const std::string nodeList = "ALICE\r\nJOHN DOE\r\n";
+    TestMachine m;
+    for (int round = 0; round < 40; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        unlink(m.hostPath(LIST).c_str());
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t a = checkInChild(m, fds[0], "JOHN DOE");
+        pid_t b = checkInChild(m, fds[0], "ALICE");
+        close(fds[0]);
+        close(fds[1]);  // both children start now
+        usleep(25 * (round % 20));  // spread the node's write over the checks' window
+        bool nodeWon = writeListIfNone(m.hostPath(LIST), nodeList);
+        int resultA = statusOf(a), resultB = statusOf(b);
+        EXPECT_TRUE(resultA == 0 || resultA == 1) << resultA;
+        EXPECT_TRUE(resultB == 0 || resultB == 1) << resultB;
+        EXPECT_EQ(m.readFile(LIST), nodeWon ? nodeList : "9999\r\n");
+    }
 }
 
 TEST(AccessList, TwoChecksAtOnceAgainstAMissingListLeaveOneLine) {

@@ -1,4 +1,6 @@
 // The access list mode: the caller's name against the list, line by line, in local calls.
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 
@@ -86,6 +88,16 @@ TEST_F(GateFixture, ListThatCannotBeCreatedRefusesWithALocalNotice) {
     EXPECT_THAT(screen(), HasSubstr("Username Not in Access List"));
     EXPECT_THAT(callerSaw(), Not(HasSubstr("Unable")));
     EXPECT_THAT(callerSaw(), Not(HasSubstr("Access List")));
+}
+
+// A directory of the list's name exists but cannot be read as a file.
+TEST_F(GateFixture, ListThatCannotBeOpenedRefusesWithALocalNotice) {
+    config.mode(3);
+    dropFile.set(DropFile::USER_NAME, "JOHN DOE");
+    ASSERT_EQ(mkdir(machine.hostPath(LIST).c_str(), 0755), 0);
+    EXPECT_EQ(runGate(), DENIED);
+    EXPECT_THAT(screen(), HasSubstr("Unable to Open Access File!"));
+    EXPECT_THAT(screen(), HasSubstr("Username Not in Access List"));
 }
 
 }  // namespace
