@@ -48,6 +48,19 @@ int64_t ComLine::nextDeadline() {
     return deadline;
 }
 
+void ComLine::shutdown() {
+    if (paced_ && uart_.shifting()) {
+        backend_->send(&shiftByte_, 1);
+        uart_.finishTransmit();
+    }
+    while (uart_.transmitPending()) {
+        uint8_t byte = uart_.startTransmit();
+        backend_->send(&byte, 1);
+        uart_.finishTransmit();
+    }
+    backend_->finish(kShutdownWaitMillis);
+}
+
 void ComLine::hostIo(int64_t now) {
     bool readDue = pollNow_ || ++servicesSinceIo_ >= kServicesPerHostRead ||
                    now - lastIoMicros_ >= kHostReadIntervalMicros;

@@ -36,6 +36,8 @@ public:
     void addPollFds(std::vector<pollfd>& fds) override;
     void service(int64_t nowMicros) override;
     int64_t nextDeadline() override;
+    // The program ends: what is still in the transmitter and the queue goes to the caller.
+    void shutdown() override;
 
     // UartLink
     void transmitterLoaded() override;
@@ -46,6 +48,7 @@ public:
 
     static const int64_t kFlushDelayMicros = 2000;
     static const size_t kCoalesceBytes = 16384;
+    static const int kShutdownWaitMillis = 2000;
 
 private:
     void hostIo(int64_t now);

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -103,4 +104,13 @@ ModemLines DescriptorLine::modemLines() {
 void DescriptorLine::hangUp() {
     connected_ = false;
     output_.clear();
+}
+
+void DescriptorLine::finish(int timeoutMillis) {
+    for (int waited = 0; connected_ && !output_.empty() && waited < timeoutMillis; waited += 10) {
+        flushOutput();
+        pollfd p{outFd_, POLLOUT, 0};
+        if (connected_ && !output_.empty()) poll(&p, 1, 10);
+    }
+    flushOutput();
 }

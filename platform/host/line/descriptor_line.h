@@ -23,6 +23,7 @@ public:
     void send(const uint8_t* bytes, size_t count) override;
     size_t outputQueued() const override { return connected_ ? output_.size() : 0; }
     ModemLines modemLines() override;
+    void finish(int timeoutMillis) override;
 
     bool connected() const { return connected_; }
     int inputDescriptor() const { return inFd_; }

@@ -39,6 +39,8 @@ public:
     // The program's DTR and RTS, and the rate and frame of the line (115200 / divisor).
     virtual void setModemOutputs(bool dtr, bool rts) { (void)dtr, (void)rts; }
     virtual void setLineParameters(uint16_t divisor, uint8_t lcr) { (void)divisor, (void)lcr; }
+    // The program ends: writes what is queued, waiting at most timeoutMillis for the host.
+    virtual void finish(int timeoutMillis) { (void)timeoutMillis; flushOutput(); }
     // Time work of the backend itself (a modem-line poll), or INT64_MAX.
     virtual int64_t nextDeadline(int64_t nowMicros) { (void)nowMicros; return INT64_MAX; }
 };

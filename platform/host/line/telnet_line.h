@@ -21,6 +21,7 @@ public:
     void addPollFds(std::vector<pollfd>& fds) override;
     void readInput() override;
     void flushOutput() override { socket_->flushOutput(); }
+    void finish(int timeoutMillis) override { socket_->finish(timeoutMillis); }
     size_t inputWaiting() const override { return input_.size(); }
     size_t takeInput(uint8_t* out, size_t max) override;
     size_t sendRoom() const override;

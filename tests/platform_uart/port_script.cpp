@@ -1,0 +1,54 @@
+#include "tests/platform_uart/port_script.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+PortRig::PortRig(bool hasFifo, bool paced) : uart(kBase, 4, hasFifo, irq, clock) {
+    auto backend = std::make_unique<ScriptCaller>();
+    caller = backend.get();
+    line = new ComLine(uart, std::move(backend), paced, clock, ComLineHooks());
+}
+
+PortRig::~PortRig() { delete line; }
+
+uint8_t PortRig::in(uint16_t reg) {
+    line->service(clock.now);
+    return uart.ioRead(kBase + reg);
+}
+
+void PortRig::out(uint16_t reg, uint8_t value) {
+    line->service(clock.now);
+    uart.ioWrite(kBase + reg, value);
+}
+
+// Time passes in steps no longer than the next deadline, as the machine's idle loop does.
+void PortRig::pass(int64_t micros) {
+    int64_t end = clock.now + micros;
+    while (clock.now < end) {
+        int64_t next = line->nextDeadline();
+        clock.now = next > clock.now && next < end ? next : end;
+        line->service(clock.now);
+    }
+}
+
+void PortRig::run(const std::vector<Step>& steps) {
+    for (size_t i = 0; i < steps.size(); i++) {
+        const Step& s = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i));
+        switch (s.op) {
+        case Op::Write: out(s.reg, uint8_t(s.value)); break;
+        case Op::Read: EXPECT_EQ(s.value, in(s.reg)) << "register " << s.reg; break;
+        case Op::ReadMasked: EXPECT_EQ(s.value, in(s.reg) & s.mask) << "register " << s.reg; break;
+        case Op::Pass: pass(s.value); break;
+        case Op::Send:
+            caller->input.insert(caller->input.end(), s.bytes.begin(), s.bytes.end());
+            line->service(clock.now);
+            break;
+        case Op::Irq: line->service(clock.now); EXPECT_EQ(bool(s.value), irq.level); break;
+        case Op::Dcd: caller->lines.dcd = s.value; line->service(clock.now); break;
+        case Op::Ri: caller->lines.ri = s.value; line->service(clock.now); break;
+        case Op::Room: caller->room = size_t(s.value); line->service(clock.now); break;
+        }
+    }
+}

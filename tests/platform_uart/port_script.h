@@ -1,0 +1,102 @@
+// Register-level scripts for the UART: write a port, read a port and expect a value, let
+// time pass, have the caller send, watch the IRQ line. The UART sits behind the same
+// ComLine as on the machine, with a scripted caller of its own and a clock the test owns.
+#ifndef TOLVEK_TEST_PORT_SCRIPT_H
+#define TOLVEK_TEST_PORT_SCRIPT_H
+
+#include <stdint.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/host/devices/uart16550.h"
+#include "platform/host/line/com_line.h"
+#include "platform/host/line/line_backend.h"
+
+struct ManualClock : Clock {
+    int64_t now = 1000000;
+    int64_t nowMicros() override { return now; }
+    int32_t utcOffsetSeconds(int64_t) override { return 0; }
+    void idleUntil(int64_t deadline, std::vector<pollfd>&) override { now = deadline; }
+};
+
+struct IrqProbe : IrqLines {
+    bool level = false;
+    int changes = 0;
+    void setIrqLevel(int, bool high) override {
+        level = high;
+        changes++;
+    }
+};
+
+// The far end: what it sends arrives in the UART; what the UART sends is kept; its send
+// room can be limited to show back-pressure.
+struct ScriptCaller : LineBackend {
+    std::deque<uint8_t> input;
+    std::string sent;
+    size_t room = 65536;
+    ModemLines lines;
+    uint16_t divisor = 0;
+    uint8_t lcr = 0;
+    bool dtr = false, rts = false;
+
+    void addPollFds(std::vector<pollfd>&) override {}
+    void readInput() override {}
+    void flushOutput() override {}
+    size_t inputWaiting() const override { return input.size(); }
+    size_t takeInput(uint8_t* out, size_t max) override {
+        size_t n = 0;
+        for (; n < max && !input.empty(); n++, input.pop_front()) out[n] = input.front();
+        return n;
+    }
+    size_t sendRoom() const override { return room; }
+    void send(const uint8_t* bytes, size_t count) override {
+        sent.append(reinterpret_cast<const char*>(bytes), count);
+        room -= count < room ? count : room;
+    }
+    size_t outputQueued() const override { return 0; }
+    ModemLines modemLines() override { return lines; }
+    void setModemOutputs(bool d, bool r) override { dtr = d, rts = r; }
+    void setLineParameters(uint16_t d, uint8_t l) override { divisor = d, lcr = l; }
+};
+
+enum class Op { Write, Read, ReadMasked, Pass, Send, Irq, Dcd, Ri, Room };
+struct Step {
+    Op op;
+    uint16_t reg;
+    int value;
+    int mask;
+    std::string bytes;
+};
+inline Step W(uint16_t reg, int value) { return {Op::Write, reg, value, 0xFF, ""}; }
+inline Step R(uint16_t reg, int expect) { return {Op::Read, reg, expect, 0xFF, ""}; }
+// Only the bits in mask are compared.
+inline Step RM(uint16_t reg, int mask, int expect) { return {Op::ReadMasked, reg, expect, mask, ""}; }
+inline Step PassMicros(int micros) { return {Op::Pass, 0, micros, 0, ""}; }
+inline Step CallerSends(const std::string& bytes) { return {Op::Send, 0, 0, 0, bytes}; }
+inline Step Irq(bool high) { return {Op::Irq, 0, high, 0, ""}; }
+inline Step Carrier(bool on) { return {Op::Dcd, 0, on, 0, ""}; }
+inline Step Ring(bool on) { return {Op::Ri, 0, on, 0, ""}; }
+inline Step CallerRoom(int bytes) { return {Op::Room, 0, bytes, 0, ""}; }
+
+class PortRig {
+public:
+    static const uint16_t kBase = 0x3F8;
+    explicit PortRig(bool hasFifo = true, bool paced = false);
+    ~PortRig();
+
+    // Runs the steps; every failed expectation is reported with the step's index.
+    void run(const std::vector<Step>& steps);
+    uint8_t in(uint16_t reg);
+    void out(uint16_t reg, uint8_t value);
+    void pass(int64_t micros);
+
+    ManualClock clock;
+    IrqProbe irq;
+    Uart16550 uart;
+    ScriptCaller* caller;  // owned by the line
+    ComLine* line;
+};
+
+#endif

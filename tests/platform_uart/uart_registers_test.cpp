@@ -1,0 +1,129 @@
+// The 16550A's registers, scripted as the program's driver and other DOS software use them.
+#include <gtest/gtest.h>
+
+#include "tests/platform_uart/port_script.h"
+
+namespace {
+
+// 9600 bit/s, 8 data bits, no parity, one stop bit: ten bits, 1041 us a character.
+const std::vector<Step> k9600N81 = {W(UART_LCR, UART_LCR_DLAB), W(UART_DLL, 12), W(UART_DLM, 0),
+                                    W(UART_LCR, 0x03)};
+const int kCharacter = 1041;
+
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const uint8_t kOut2 = UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2;
+const uint8_t kNoInterrupt = UART_IIR_FIFO_ON | UART_IIR_NO_INT;
+
+TEST(UartRegisters, DivisorLatchIsReachedOnlyWithDlabAndSetsTheCharacterTime) {
+    PortRig rig;
+    rig.run(k9600N81 + std::vector<Step>{
+        W(UART_IER, UART_IER_RDI), R(UART_IER, UART_IER_RDI), W(UART_SCR, 0x5A),
+        W(UART_LCR, UART_LCR_DLAB | 0x03), R(UART_DLL, 12), R(UART_DLM, 0), R(UART_SCR, 0x5A),
+        W(UART_DLM, 1), R(UART_DLM, 1),
+        W(UART_LCR, 0x1A),  // 7 data bits, even parity: DLAB off again
+        R(UART_LCR, 0x1A), R(UART_IER, UART_IER_RDI),
+    });
+    EXPECT_EQ(268, rig.caller->divisor);
+    EXPECT_EQ(0x1A, rig.caller->lcr);
+    // start + 7 data + parity + stop = 10 bits at 115200 / 268
+    EXPECT_EQ(10 * 268 * 1000000LL / 115200, rig.uart.characterMicros());
+}
+
+TEST(UartRegisters, ReceiveFifoInterruptsAtEachTriggerLevel) {
+    struct Case { uint8_t fcr; int level; };
+    for (Case c : {Case{0x01, 1}, Case{0x41, 4}, Case{0x81, 8}, Case{0xC1, 14}}) {
+        SCOPED_TRACE(c.level);
+        PortRig rig;
+        rig.run(k9600N81 + std::vector<Step>{
+            W(UART_FCR, c.fcr), W(UART_MCR, kOut2), W(UART_IER, UART_IER_RDI),
+            CallerSends(std::string(c.level - 1, 'x')), R(UART_IIR, kNoInterrupt), Irq(false),
+            CallerSends("y"), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_RDI), Irq(true),
+        });
+        for (int i = 0; i < c.level - 1; i++) rig.run({R(UART_RX, 'x')});
+        rig.run({R(UART_RX, 'y'), RM(UART_LSR, UART_LSR_DR, 0), R(UART_IIR, kNoInterrupt), Irq(false)});
+    }
+}
+
+TEST(UartRegisters, BytesBelowTheTriggerInterruptAfterFourQuietCharacterTimes) {
+    PortRig rig;
+    rig.run(k9600N81 + std::vector<Step>{
+        W(UART_FCR, 0xC1), W(UART_MCR, kOut2), W(UART_IER, UART_IER_RDI),
+        CallerSends("abc"), PassMicros(4 * kCharacter - 10), R(UART_IIR, kNoInterrupt),
+        PassMicros(10), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI), Irq(true),
+        R(UART_RX, 'a'), R(UART_IIR, kNoInterrupt), Irq(false),  // a read restarts the timer
+        PassMicros(4 * kCharacter), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI),
+        R(UART_RX, 'b'), R(UART_RX, 'c'), PassMicros(10 * kCharacter), R(UART_IIR, kNoInterrupt),
+    });
+}
+
+TEST(UartRegisters, InterruptIdentificationFollowsPriority) {
+    PortRig rig(true, true);  // paced, so that the caller can overrun the FIFO
+    rig.run(k9600N81 + std::vector<Step>{
+        W(UART_FCR, 0x01), W(UART_MCR, kOut2), R(UART_MSR, 0xB0),
+        CallerSends(std::string(17, 'z')), PassMicros(17 * kCharacter), Carrier(false),
+        W(UART_IER, UART_IER_MASK), Irq(true),
+        R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_RLSI),
+        RM(UART_LSR, UART_LSR_OE | UART_LSR_DR, UART_LSR_OE | UART_LSR_DR),
+        R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_RDI),
+    });
+    for (int i = 0; i < 16; i++) rig.run({R(UART_RX, 'z')});
+    rig.run({
+        R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_THRI),  // reading it acknowledges THRE
+        R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_MSI),
+        R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DDCD),
+        R(UART_IIR, kNoInterrupt), Irq(false),
+    });
+}
+
+TEST(UartRegisters, ModemStatusDeltasLatchUntilRead) {
+    PortRig rig;
+    rig.run({
+        R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DCD),
+        Ring(true), R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DCD | UART_MSR_RI),
+        Ring(false), R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DCD | UART_MSR_TERI),
+        R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DCD),
+        Carrier(false), Carrier(true), Carrier(false),  // two changes, one delta
+        R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DDCD),
+        R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR),
+    });
+}
+
+TEST(UartRegisters, LoopbackTurnsTransmitIntoReceiveAndOutputsIntoInputs) {
+    PortRig rig;
+    rig.run(k9600N81 + std::vector<Step>{
+        W(UART_FCR, 0x01), W(UART_MCR, UART_MCR_LOOP | UART_MCR_DTR | UART_MCR_OUT2),
+        RM(UART_MSR, UART_MSR_LINES, UART_MSR_DSR | UART_MSR_DCD),
+        W(UART_MCR, UART_MCR_LOOP | UART_MCR_RTS | UART_MCR_OUT1),
+        RM(UART_MSR, UART_MSR_LINES, UART_MSR_CTS | UART_MSR_RI),
+        CallerSends("c"), W(UART_TX, 'L'), R(UART_RX, 'L'), RM(UART_LSR, UART_LSR_DR, 0),
+        W(UART_MCR, kOut2), R(UART_RX, 'c'),  // the caller's byte waited outside
+    });
+    EXPECT_EQ("", rig.caller->sent);
+    EXPECT_TRUE(rig.caller->dtr);
+}
+
+TEST(UartRegisters, Out2GatesTheInterruptOntoTheBus) {
+    PortRig rig;
+    rig.run({
+        W(UART_MCR, UART_MCR_DTR | UART_MCR_RTS), W(UART_IER, UART_IER_THRI),
+        R(UART_IIR, UART_IIR_THRI), Irq(false),  // pending in the chip, not on the bus
+        W(UART_IER, 0), W(UART_IER, UART_IER_THRI), W(UART_MCR, kOut2), Irq(true),
+        W(UART_MCR, UART_MCR_DTR), Irq(false),
+    });
+}
+
+TEST(Uart16450, HasNoFifoAndOverwritesAnUnreadByte) {
+    PortRig rig(false, true);
+    rig.run(k9600N81 + std::vector<Step>{
+        W(UART_FCR, 0xC1), R(UART_IIR, UART_IIR_NO_INT),
+        CallerSends("12"), PassMicros(2 * kCharacter),
+        RM(UART_LSR, UART_LSR_OE | UART_LSR_DR, UART_LSR_OE | UART_LSR_DR),
+        R(UART_RX, '2'), RM(UART_LSR, UART_LSR_OE | UART_LSR_DR, 0),
+    });
+}
+
+}  // namespace
