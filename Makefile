@@ -3,10 +3,13 @@
 # make check  builds and runs every test
 # make bench  builds and runs the benchmarks
 # make package builds the Debian package in $(BUILD)
+# make fuzz   builds the fuzz targets with clang in $(FUZZ_BUILD) and runs each $(FUZZ_SECONDS) s
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure demo check bench package clean
+.PHONY: all deps configure demo check bench package clean fuzz
 
 all: configure
 	cmake --build $(BUILD) --target tolvek -j $(JOBS)
@@ -31,6 +34,12 @@ bench: configure
 package: configure
 	cmake --build $(BUILD) --target tolvek tolvek-console -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
+
+fuzz: deps
+	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ \
+	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTOLVEK_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
+	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

@@ -33,7 +33,7 @@ public:
     }
     size_t take(uint8_t* out, size_t max) {
         size_t n = max < size() ? max : size();
-        memcpy(out, data(), n);
+        if (n) memcpy(out, data(), n);  // an empty queue may have no storage at all
         drop(n);
         return n;
     }
