@@ -3,7 +3,10 @@
 #ifndef TOLVEK_HOST_CLOCK_H
 #define TOLVEK_HOST_CLOCK_H
 
+#include <poll.h>
 #include <stdint.h>
+
+#include <vector>
 
 class Clock {
 public:
@@ -13,9 +16,10 @@ public:
     // Seconds east of UTC for local time at that moment (the host's zone in production).
     virtual int32_t utcOffsetSeconds(int64_t micros) = 0;
     // The machine has found the program idle and nothing is due before `deadlineMicros`
-    // (INT64_MAX: nothing due). A host clock blocks in poll() until input or the deadline;
-    // a virtual clock jumps ahead. Returns after at most that long.
-    virtual void idleUntil(int64_t deadlineMicros) = 0;
+    // (INT64_MAX: nothing due). A host clock blocks in poll() on `fds` (every host source's
+    // descriptors) until input, a signal or the deadline; a virtual clock jumps ahead.
+    // Returns after at most that long.
+    virtual void idleUntil(int64_t deadlineMicros, std::vector<pollfd>& fds) = 0;
 };
 
 #endif

@@ -18,6 +18,8 @@ public:
     // The earliest time at which service() has timed work (pacing, a flush, a character
     // time-out), or INT64_MAX.
     virtual int64_t nextDeadline() = 0;
+    // The program ends: send what is still queued and close. Called once, before exit.
+    virtual void shutdown() {}
 };
 
 #endif

@@ -1,53 +1,146 @@
 // The emulated PC: the parts that make up the machine and the safe points at which host
 // work is done and hardware interrupts are delivered. One machine is current at a time; the
 // functions of platform/pc.h act on it.
+//
+// Production and the test machine differ only in what they hand in: the clock (host or
+// virtual), the console backend, the host sources (caller lines), and what exit does.
 #ifndef TOLVEK_HOST_MACHINE_H
 #define TOLVEK_HOST_MACHINE_H
 
 #include <stdint.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/host/bios/bios_data_area.h"
+#include "platform/host/bios/keyboard_bios.h"
+#include "platform/host/bios/timer_bios.h"
+#include "platform/host/bios/video_bios.h"
 #include "platform/host/devices/io_bus.h"
+#include "platform/host/devices/pic8259.h"
+#include "platform/host/devices/speaker.h"
+#include "platform/host/dos/ansi_console.h"
+#include "platform/host/dos/int21_dispatch.h"
 #include "platform/host/machine/clock.h"
 #include "platform/host/machine/host_source.h"
+#include "platform/host/machine/vector_table.h"
 
 class ConsoleBackend;
-class VectorTable;
-class Pic8259;
-class VideoBios;
-class KeyboardBios;
-class TimerBios;
-class Speaker;
-class AnsiConsole;
 class DosServices;
 
 class Machine {
 public:
-    virtual ~Machine() {}
+    // Polls with nothing found, in a row, before the machine counts the program as idle.
+    static const int kIdleThreshold = 16;
+    // The console backend is handed the screen at most this often while output flows.
+    static const int64_t kPresentIntervalMicros = 10000;
+    static const unsigned kBeepHz = 896;  // the tone the BIOS sounds for a BEL
 
-    IoBus& bus();
-    IrqLines& irqs();           // the master 8259's request lines
-    Clock& clock();
-    VectorTable& vectors();
-    VideoBios& video();
-    KeyboardBios& keyboard();
-    AnsiConsole& console();     // the DOS console driver (ANSI.SYS)
-    DosServices& dos();
+    explicit Machine(std::unique_ptr<Clock> clock);  // becomes the current machine
+    virtual ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    IoBus& bus() { return bus_; }
+    IrqLines& irqs() { return pic_; }   // the master 8259's request lines
+    Pic8259& pic() { return pic_; }
+    Clock& clock() { return *clock_; }
+    VectorTable& vectors() { return vectors_; }
+    VideoBios& video() { return video_; }
+    KeyboardBios& keyboard() { return keyboard_; }
+    TimerBios& timer() { return timer_; }
+    BiosDataArea& bda() { return bda_; }
+    Speaker& speaker() { return speaker_; }
+    AnsiConsole& console() { return console_; }  // the DOS console driver (ANSI.SYS)
+    Int21Dispatch& int21() { return int21_; }
+    DosServices& dos() { return *dos_; }  // files, drives, directories, exec, memory
+
+    // The operator's screen and keyboard (null: none). It is also serviced as a host source.
+    void setConsoleBackend(ConsoleBackend* backend);
+    ConsoleBackend* consoleBackend() { return backend_; }
 
     // Host sources are serviced at every safe point and waited on while idle.
     void addSource(HostSource* source);
     void removeSource(HostSource* source);
 
-    // Called inside every platform call made by the main line: services the host sources
-    // and delivers a pending hardware interrupt when the PIC and the interrupt flag allow.
+    // Called inside every platform call made by the main line: services the host sources,
+    // takes typed keys, and delivers a pending hardware interrupt when the PIC and the
+    // interrupt flag allow.
     void safePoint();
     // A poll that found nothing (key status with no key, a tick read in a wait loop).
     // Repeated idle polls with no output in between make the machine idle: it waits for
     // input or the next due tick.
     void noteIdlePoll();
     // Output or other progress: resets the idle count.
-    void noteActivity();
+    void noteActivity() { idlePolls_ = 0; }
+
+    // The CPU's interrupt flag (CLI/STI). Clear inside a hardware interrupt handler until
+    // the handler enables interrupts itself.
+    bool interruptsEnabled() const { return interruptFlag_; }
+    void setInterruptsEnabled(bool on);
+
+    // INT n made by the main line: a safe point, then the vector.
+    void interrupt(uint8_t vector, REGS* r);
+
+    // Ctrl-Break typed: the BIOS empties the key buffer, flags the break and calls int 1Bh.
+    void ctrlBreak();
+
+    // The program ends: the console backend and every host source are shut down, the
+    // screen left as it is, and the exit action gets the low 8 bits of the code. By default
+    // the process ends; the test machine throws instead.
+    [[noreturn]] void exitProgram(int code);
+    void setExitAction(std::function<void(int)> action) { exitAction_ = std::move(action); }
+
+    // The screen as the BIOS has it, to the console backend now.
+    void presentScreen();
+
+    // Observers for the test machine's traces.
+    void setPortWriteObserver(std::function<void(uint16_t, uint8_t)> o) { portObserver_ = std::move(o); }
+    void setToneObserver(std::function<void(unsigned)> o) { toneObserver_ = std::move(o); }
+    void portWrite(uint16_t port, uint8_t value);  // an OUT from the program
+    uint8_t portRead(uint16_t port);               // an IN from the program
+
+private:
+    void installBuiltins();
+    void serviceSources();
+    void takeTypedKeys();
+    void deliverInterrupts();
+    void goIdle();
+    void toneChanged(unsigned hz);
+    void beep();
+    int64_t earliestDeadline(int64_t now);
+
+    std::unique_ptr<Clock> clock_;
+    IoBus bus_;
+    Pic8259 pic_;
+    Speaker speaker_;
+    VectorTable vectors_;
+    BiosDataArea bda_;
+    VideoBios video_;
+    KeyboardBios keyboard_;
+    TimerBios timer_;
+    AnsiConsole console_;
+    Int21Dispatch int21_;
+    std::unique_ptr<DosServices> dos_;
+    ConsoleBackend* backend_ = nullptr;
+    std::vector<HostSource*> sources_;
+    std::vector<pollfd> pollFds_;
+
+    bool interruptFlag_ = true;
+    bool servicing_ = false;
+    bool exiting_ = false;
+    int idlePolls_ = 0;
+    bool screenDirty_ = true;
+    int64_t lastPresent_ = 0;
+    unsigned toneHz_ = 0;
+    std::function<void(int)> exitAction_;
+    std::function<void(uint16_t, uint8_t)> portObserver_;
+    std::function<void(unsigned)> toneObserver_;
+    Machine* previous_;
 };
 
 Machine& machine();  // the current machine
+bool hasMachine();
 
 #endif

@@ -1,0 +1,80 @@
+// The video BIOS (int 10h) on an 80x25 text buffer of (character, attribute) cells, page 0,
+// colour mode 3 or monochrome mode 7, with the IBM BIOS register contract for the functions
+// programs of the era call.
+#ifndef TOLVEK_HOST_VIDEO_BIOS_H
+#define TOLVEK_HOST_VIDEO_BIOS_H
+
+#include <stdint.h>
+
+#include <functional>
+
+#include "platform/host/console/console_backend.h"
+#include "platform/pc.h"
+
+enum : uint8_t {
+    VIDEO_INT_VECTOR = 0x10,
+    VIDEO_FN_SET_MODE = 0x00,
+    VIDEO_FN_CURSOR_SHAPE = 0x01,
+    VIDEO_FN_SET_CURSOR = 0x02,
+    VIDEO_FN_GET_CURSOR = 0x03,
+    VIDEO_FN_SELECT_PAGE = 0x05,
+    VIDEO_FN_SCROLL_UP = 0x06,
+    VIDEO_FN_SCROLL_DOWN = 0x07,
+    VIDEO_FN_READ_CELL = 0x08,
+    VIDEO_FN_WRITE_CELL = 0x09,   // character and attribute, CX times, cursor stays
+    VIDEO_FN_WRITE_CHAR = 0x0A,   // character only, CX times, cursor stays
+    VIDEO_FN_TELETYPE = 0x0E,
+    VIDEO_FN_GET_MODE = 0x0F,
+
+    VIDEO_MODE_COLOUR_TEXT = 3,
+    VIDEO_MODE_MONO_TEXT = 7,
+    VIDEO_MODE_NO_CLEAR = 0x80,   // mode number bit 7: keep the buffer
+
+    VIDEO_DEFAULT_ATTR = 0x07,    // light grey on black
+    VIDEO_CURSOR_OFF_BIT = 0x20,  // start-line bit 5 hides the cursor
+};
+
+enum : uint16_t {
+    VIDEO_CURSOR_COLOUR = 0x0607,
+    VIDEO_CURSOR_MONO = 0x0C0D,
+};
+
+class VideoBios {
+public:
+    VideoBios();
+
+    void handle(REGS* r);  // the int 10h entry point
+
+    // The screen changed (cells, cursor or shape).
+    void setChangeListener(std::function<void()> l) { changed_ = std::move(l); }
+    // Teletype BEL.
+    void setBeepListener(std::function<void()> l) { beep_ = std::move(l); }
+
+    void setMode(uint8_t mode);
+    uint8_t mode() const { return mode_; }
+    uint8_t charAt(int row, int column) const { return cells_[cellIndex(row, column)]; }
+    uint8_t attrAt(int row, int column) const { return cells_[cellIndex(row, column) + 1]; }
+    int cursorRow() const { return row_; }
+    int cursorColumn() const { return column_; }
+    uint16_t cursorShape() const { return shape_; }
+    ScreenImage image() const;
+
+private:
+    static int cellIndex(int row, int column) { return (row * SCREEN_COLUMNS + column) * 2; }
+    void setCursor(int row, int column);
+    void scroll(REGS* r, bool up);
+    void writeCells(uint8_t ch, uint8_t attr, uint16_t count, bool withAttr);
+    void teletype(uint8_t ch);
+    void lineFeed();
+    void blankRows(int top, int left, int bottom, int right, uint8_t attr);
+    void notify();
+
+    uint8_t cells_[SCREEN_ROWS * SCREEN_COLUMNS * 2];
+    uint8_t mode_ = VIDEO_MODE_COLOUR_TEXT;
+    int row_ = 0, column_ = 0;
+    uint16_t shape_ = VIDEO_CURSOR_COLOUR;
+    std::function<void()> changed_;
+    std::function<void()> beep_;
+};
+
+#endif

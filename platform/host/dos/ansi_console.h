@@ -1,0 +1,60 @@
+// The DOS console driver in the manner of ANSI.SYS: bytes written to the console are
+// interpreted (SGR colours, cursor moves, erase) and reach the screen only through int 10h
+// on the vector table, so that whatever is hooked on vector 10h sees all console output:
+// the program's, DOS's and a child program's.
+//
+// Line feeds go out as teletype (0Eh) AL=0Ah, cursor placement as 02h, clearing as 06h.
+// Sequences this driver does not know are passed over whole; a sequence may be split
+// across writes.
+#ifndef TOLVEK_HOST_ANSI_CONSOLE_H
+#define TOLVEK_HOST_ANSI_CONSOLE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/host/machine/vector_table.h"
+
+class AnsiConsole {
+public:
+    static const int kMaxParams = 16;
+    static const int kMaxParamValue = 9999;
+
+    explicit AnsiConsole(VectorTable& vectors) : vectors_(vectors) {}
+
+    void write(const uint8_t* bytes, size_t count);
+    void put(uint8_t byte);
+
+    uint8_t attribute() const { return attr_; }
+
+private:
+    enum class State { Text, Escape, Csi, Charset, Osc, OscEscape };
+
+    void text(uint8_t byte);
+    void escape(uint8_t byte);
+    void csiByte(uint8_t byte);
+    void perform(uint8_t final);
+    void selectGraphicRendition();
+    void cursorMove(int dRow, int dColumn);
+    void cursorPlace(int row, int column);
+    void eraseDisplay(int mode);
+    void eraseLine();
+    void printable(uint8_t ch);
+    void tab();
+
+    int param(int i, int fallback) const;
+    void video(uint8_t ah, uint8_t al, uint16_t bx, uint16_t cx, uint16_t dx, REGS* out = nullptr);
+    void teletype(uint8_t ch);
+    void getCursor(int* row, int* column);
+    void clearBlock(int top, int left, int bottom, int right);
+
+    VectorTable& vectors_;
+    State state_ = State::Text;
+    int params_[kMaxParams];
+    int paramCount_ = 0;
+    bool paramStarted_ = false;
+    bool privateMarker_ = false;  // "?", "=", ">" or "<" before the parameters
+    uint8_t attr_ = 0x07;
+    int savedRow_ = 0, savedColumn_ = 0;
+};
+
+#endif

@@ -1,0 +1,37 @@
+#include "platform/host/machine/host_clock.h"
+
+#include <sys/time.h>
+#include <time.h>
+
+#include <climits>
+
+int64_t HostClock::nowMicros() {
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    return int64_t(tv.tv_sec) * 1000000 + tv.tv_usec;
+}
+
+int32_t HostClock::utcOffsetSeconds(int64_t micros) {
+    int64_t second = micros / 1000000;
+    if (second != offsetForSecond_) {
+        time_t t = time_t(second);
+        struct tm local;
+        localtime_r(&t, &local);
+        offset_ = int32_t(local.tm_gmtoff);
+        offsetForSecond_ = second;
+    }
+    return offset_;
+}
+
+// Rounded up to whole milliseconds so that a wait never ends just short of its tick. A
+// signal (EINTR) ends the wait early; the caller's safe point looks at it.
+void HostClock::idleUntil(int64_t deadlineMicros, std::vector<pollfd>& fds) {
+    int timeout = -1;
+    if (deadlineMicros != INT64_MAX) {
+        int64_t wait = deadlineMicros - nowMicros();
+        if (wait < 0) wait = 0;
+        int64_t ms = (wait + 999) / 1000;
+        timeout = ms > INT_MAX ? INT_MAX : int(ms);
+    }
+    poll(fds.data(), nfds_t(fds.size()), timeout);
+}

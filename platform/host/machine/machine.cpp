@@ -1,0 +1,235 @@
+#include "platform/host/machine/machine.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "platform/host/console/console_backend.h"
+#include "platform/host/dos/dos_services.h"
+#include "platform/host/machine/exit_signals.h"
+
+namespace {
+Machine* current = nullptr;
+
+enum : uint8_t {
+    KEYBOARD_INT_VECTOR = 0x16,
+    TIMER_INT_VECTOR = 0x1A,
+};
+
+// Keeps a flag set for the length of a scope, also when an exception (the test machine's
+// exit) passes through.
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+};
+}  // namespace
+
+Machine& machine() {
+    if (!current) {
+        fprintf(stderr, "tolvek: no machine to run on\n");
+        abort();
+    }
+    return *current;
+}
+
+bool hasMachine() { return current != nullptr; }
+
+Machine::Machine(std::unique_ptr<Clock> clock)
+    : clock_(std::move(clock)),
+      timer_(*clock_, bda_),
+      console_(vectors_),
+      int21_(vectors_, keyboard_, console_, timer_, *clock_),
+      dos_(new DosServices),
+      previous_(current) {
+    current = this;
+    bus_.map(PIC_COMMAND_PORT, 2, &pic_);
+    bus_.map(PIT_CHANNEL2_PORT, 2, &speaker_);
+    bus_.map(SYSTEM_CONTROL_PORT, 1, &speaker_);
+    speaker_.setListener([this](unsigned hz) { toneChanged(hz); });
+    video_.setChangeListener([this]() { screenDirty_ = true; });
+    video_.setBeepListener([this]() { beep(); });
+    keyboard_.setWaitStep([this]() {
+        safePoint();
+        noteIdlePoll();
+    });
+    keyboard_.setEmptyPollListener([this]() { noteIdlePoll(); });
+    timer_.setReadListener([this]() { noteIdlePoll(); });
+    int21_.setHooks(Int21Dispatch::Hooks{[this]() { noteActivity(); },
+                                         [this](int code) { exitProgram(code); }});
+    exitAction_ = [](int code) { exit(code); };
+    installBuiltins();
+}
+
+Machine::~Machine() {
+    if (current == this) current = previous_;
+}
+
+void Machine::installBuiltins() {
+    vectors_.set(VIDEO_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { video_.handle(r); }));
+    vectors_.set(KEYBOARD_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { keyboard_.handle(r); }));
+    vectors_.set(TIMER_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { timer_.handle(r); }));
+    vectors_.set(DOS_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { int21_.handle(r); }));
+}
+
+void Machine::setConsoleBackend(ConsoleBackend* backend) {
+    if (backend_) removeSource(backend_);
+    backend_ = backend;
+    if (backend_) {
+        addSource(backend_);
+        screenDirty_ = true;
+    }
+}
+
+void Machine::addSource(HostSource* source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+        sources_.push_back(source);
+}
+
+void Machine::removeSource(HostSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+void Machine::safePoint() {
+    if (exitSignalPending() && !exiting_) exitProgram(0);
+    if (!servicing_) {
+        FlagScope scope(servicing_);
+        serviceSources();
+        takeTypedKeys();
+    }
+    deliverInterrupts();
+    if (screenDirty_ && backend_ && clock_->nowMicros() - lastPresent_ >= kPresentIntervalMicros)
+        presentScreen();
+}
+
+// A source may remove itself (or another) while serviced, so the list is copied first.
+void Machine::serviceSources() {
+    int64_t now = clock_->nowMicros();
+    std::vector<HostSource*> sources = sources_;
+    for (HostSource* s : sources)
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->service(now);
+}
+
+// Keys typed on the host wait there while the BIOS buffer is full, so none is lost. The
+// keyboard is an interrupt source on a PC: with interrupts off, typed keys wait too.
+void Machine::takeTypedKeys() {
+    if (!backend_ || !interruptFlag_) return;
+    KeyStroke key;
+    while (!keyboard_.full() && backend_->takeKey(&key)) {
+        noteActivity();
+        if (key.ctrlBreak)
+            ctrlBreak();
+        else
+            keyboard_.push(key.scan, key.character);
+    }
+}
+
+// Interrupts are taken one by one, highest priority first; a handler runs with the
+// interrupt flag clear and the flag comes back on when it returns (IRET).
+void Machine::deliverInterrupts() {
+    while (interruptFlag_ && pic_.pendingVector() >= 0) {
+        int vector = pic_.acknowledge();
+        interruptFlag_ = false;
+        REGS r = {};
+        noteActivity();
+        try {
+            vectors_.call(uint8_t(vector), &r);
+        } catch (...) {
+            interruptFlag_ = true;
+            throw;
+        }
+        interruptFlag_ = true;
+    }
+}
+
+void Machine::setInterruptsEnabled(bool on) {
+    interruptFlag_ = on;
+    if (on) safePoint();  // a request held back by CLI is taken right after STI
+}
+
+void Machine::interrupt(uint8_t vector, REGS* r) {
+    safePoint();
+    vectors_.call(vector, r);
+}
+
+void Machine::ctrlBreak() {
+    keyboard_.clear();
+    bda_.put(BDA_BREAK_FLAG, bda_.get(BDA_BREAK_FLAG) | BDA_BREAK_SEEN);
+    REGS r = {};
+    vectors_.call(BIOS_BREAK_VECTOR, &r);
+}
+
+void Machine::noteIdlePoll() {
+    if (++idlePolls_ < kIdleThreshold) return;
+    idlePolls_ = kIdleThreshold;  // stays idle until activity
+    goIdle();
+}
+
+int64_t Machine::earliestDeadline(int64_t now) {
+    int64_t deadline = timer_.nextTickMicros(now);
+    for (HostSource* s : sources_) deadline = std::min(deadline, s->nextDeadline());
+    return deadline;
+}
+
+void Machine::goIdle() {
+    if (screenDirty_ && backend_) presentScreen();
+    pollFds_.clear();
+    for (HostSource* s : sources_) s->addPollFds(pollFds_);
+    clock_->idleUntil(earliestDeadline(clock_->nowMicros()), pollFds_);
+    safePoint();
+}
+
+void Machine::presentScreen() {
+    screenDirty_ = false;
+    lastPresent_ = clock_->nowMicros();
+    if (backend_) backend_->present(video_.image());
+}
+
+void Machine::toneChanged(unsigned hz) {
+    if (backend_) backend_->tone(hz ? hz : toneHz_, hz != 0);
+    toneHz_ = hz;
+    if (toneObserver_) toneObserver_(hz);
+}
+
+void Machine::beep() {
+    if (backend_) {
+        backend_->tone(kBeepHz, true);
+        backend_->tone(kBeepHz, false);
+    }
+    if (toneObserver_) {
+        toneObserver_(kBeepHz);
+        toneObserver_(0);
+    }
+}
+
+void Machine::portWrite(uint16_t port, uint8_t value) {
+    safePoint();
+    if (portObserver_) portObserver_(port, value);
+    bus_.write(port, value);
+    noteActivity();
+    safePoint();  // an interrupt the write raised is taken before the next instruction
+}
+
+uint8_t Machine::portRead(uint16_t port) {
+    safePoint();
+    return bus_.read(port);
+}
+
+// The console goes first so that the operator's terminal is restored even when a line's
+// close is slow; the screen stays as the program left it.
+void Machine::exitProgram(int code) {
+    if (!exiting_) {
+        exiting_ = true;
+        if (backend_) {
+            presentScreen();
+            backend_->shutdown(video_.image());
+        }
+        std::vector<HostSource*> sources = sources_;
+        for (HostSource* s : sources)
+            if (s != backend_) s->shutdown();
+        dos_->closeAll();
+    }
+    exitAction_(code & 0xFF);
+    abort();  // an exit action that returns is a broken machine
+}
