@@ -1,0 +1,245 @@
+#include "platform/host/console/tty_console.h"
+
+#include <curses.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <locale.h>
+#include <string.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/host/console/controlling_terminal.h"
+#include "platform/host/console/cp437.h"
+#include "platform/host/console/curses_keys.h"
+
+namespace {
+
+// The CGA's colour numbers (bit 0 blue, bit 1 green, bit 2 red) as curses numbers them.
+const short kCgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                               COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+enum : uint8_t { ATTR_FOREGROUND = 0x0F, ATTR_BRIGHT = 0x08, ATTR_BLINK = 0x80 };
+enum { ATTR_BACKGROUND_SHIFT = 4, CGA_COLOURS = 8 };
+
+const int64_t kDrawIntervalMicros = 10000;  // at most one redraw each 10 ms while output flows
+const int kEscapeDelayMs = 25;              // a lone Esc is not the start of a key sequence
+const size_t kMaxWaitingKeys = 64;
+
+// The one console on the terminal, and the terminal modes found at start, for an exit that
+// never reaches shutdown().
+int gTtyFd = -1;
+struct termios gSavedModes;
+std::string gRestoreText;  // normal cursor and attributes, from terminfo
+
+void writeToTty(const std::string& text) {
+    if (gTtyFd >= 0 && write(gTtyFd, text.data(), text.size()) < 0) return;
+}
+
+std::string capability(const char* name) {
+    const char* text = tigetstr(name);
+    return text && text != (const char*)-1 ? text : "";
+}
+
+}  // namespace
+
+std::unique_ptr<TtyConsole> TtyConsole::open(std::string* error) {
+    std::string path = controllingTerminalPath();
+    if (path.empty()) {
+        *error = "the console has no controlling terminal to draw on";
+        return nullptr;
+    }
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = "cannot open the terminal " + path + ": " + strerror(errno);
+        return nullptr;
+    }
+    int inFd = dup(fd);
+    FILE* in = inFd >= 0 ? fdopen(inFd, "r") : nullptr;
+    FILE* out = fdopen(fd, "w");
+    if (!in || !out) {
+        *error = "cannot open the terminal for the console";
+        if (in) fclose(in);
+        if (out) fclose(out); else close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<TtyConsole> console(new TtyConsole(fd, in, out));
+    if (!console->start(error)) return nullptr;
+    return console;
+}
+
+TtyConsole::TtyConsole(int fd, FILE* in, FILE* out)
+    : fd_(fd), in_(in), out_(out), cells_(SCREEN_ROWS * SCREEN_COLUMNS * 2, 0) {
+    for (size_t i = 0; i < cells_.size(); i += 2) {
+        cells_[i] = ' ';
+        cells_[i + 1] = 0x07;
+    }
+}
+
+TtyConsole::~TtyConsole() {
+    if (!ended_ && screen_) {
+        endwin();
+        ended_ = true;
+    }
+    if (screen_) delscreen(screen_);
+    if (gTtyFd == fd_) gTtyFd = -1;
+    fclose(in_);
+    fclose(out_);
+}
+
+bool TtyConsole::start(std::string* error) {
+    // Code page 437 goes out as UTF-8 whatever the locale; "C.UTF-8" keeps the C library's
+    // character classes those of plain ASCII for the program.
+    if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "");
+    tcgetattr(fd_, &gSavedModes);
+    gTtyFd = fd_;
+    screen_ = newterm(nullptr, out_, in_);
+    if (!screen_) {
+        *error = "the terminal type is unknown to ncurses (TERM)";
+        return false;
+    }
+    set_term(screen_);
+    gRestoreText = capability("cnorm") + capability("sgr0") + "\r\n";
+    raw();  // Ctrl-C, Ctrl-S and Ctrl-Z are keys of the PC, not signals of the host
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(kEscapeDelayMs);
+    if (has_colors()) {
+        start_color();
+        brightColours_ = COLORS >= 16 && COLOR_PAIRS > 2 * CGA_COLOURS * CGA_COLOURS;
+        for (int fg = 0; fg < (brightColours_ ? 16 : 8); fg++)
+            for (int bg = 0; bg < CGA_COLOURS; bg++)
+                init_pair(short(1 + fg * CGA_COLOURS + bg),
+                          short(kCgaToCurses[fg & 7] + (fg & ATTR_BRIGHT)), kCgaToCurses[bg]);
+    }
+    stayOnNormalScreen();
+    dirty_ = true;
+    draw();
+    return true;
+}
+
+// ncurses switches to the alternate screen on its first update and back at the end. The
+// switch back is made at once instead, and the end's is emptied, so that everything is
+// drawn on the normal screen and the final picture stays there.
+void TtyConsole::stayOnNormalScreen() {
+    char* enter = tigetstr("smcup");
+    char* leave = tigetstr("rmcup");
+    if (!enter || enter == (char*)-1 || !leave || leave == (char*)-1) return;
+    std::string back = leave;
+    leave[0] = '\0';
+    refresh();
+    fflush(out_);
+    if (write(fd_, back.data(), back.size()) < 0) return;
+    clearok(curscr, TRUE);
+}
+
+void TtyConsole::present(const ScreenImage& screen) {
+    memcpy(cells_.data(), screen.cells, cells_.size());
+    cursorRow_ = screen.cursorRow;
+    cursorColumn_ = screen.cursorColumn;
+    cursorVisible_ = screen.cursorVisible;
+    dirty_ = true;
+}
+
+void TtyConsole::drawCell(int row, int column, uint8_t character, uint8_t attribute) {
+    int fg = attribute & ATTR_FOREGROUND;
+    int bg = (attribute >> ATTR_BACKGROUND_SHIFT) & 7;
+    attr_t attrs = (attribute & ATTR_BLINK) ? A_BLINK : A_NORMAL;
+    if (!brightColours_ && (fg & ATTR_BRIGHT)) {
+        attrs |= A_BOLD;
+        fg &= 7;
+    }
+    short pair = has_colors() ? short(1 + fg * CGA_COLOURS + bg) : 0;
+    if (!has_colors() && (attribute & ATTR_BRIGHT)) attrs |= A_BOLD;
+    wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(character)), 0};
+    cchar_t cell;
+    setcchar(&cell, text, attrs, pair, nullptr);
+    mvadd_wch(row, column, &cell);
+}
+
+void TtyConsole::draw() {
+    if (ended_ || !dirty_) return;
+    int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
+    int columns = COLS < SCREEN_COLUMNS ? COLS : SCREEN_COLUMNS;
+    for (int row = 0; row < rows; row++) {
+        for (int column = 0; column < columns; column++) {
+            const uint8_t* cell = &cells_[(row * SCREEN_COLUMNS + column) * 2];
+            drawCell(row, column, cell[0], cell[1]);
+        }
+    }
+    bool cursorShown = cursorVisible_ && cursorRow_ < rows && cursorColumn_ < columns;
+    curs_set(cursorShown ? 1 : 0);
+    if (cursorShown) move(cursorRow_, cursorColumn_);
+    refresh();
+    dirty_ = false;
+}
+
+void TtyConsole::readKeys() {
+    wint_t typed;
+    int kind;
+    while ((kind = wget_wch(stdscr, &typed)) != ERR) {
+        KeyStroke key;
+        bool known = false;
+        if (kind == KEY_CODE_YES) {
+            if (typed == KEY_RESIZE) {
+                clearok(curscr, TRUE);
+                dirty_ = true;
+                continue;
+            }
+            known = keyStrokeForCursesKey(int(typed), &key);
+        } else {
+            known = keyStrokeForTypedCharacter(uint32_t(typed), &key);
+        }
+        if (known && keys_.size() < kMaxWaitingKeys) keys_.push_back(key);
+    }
+}
+
+bool TtyConsole::takeKey(KeyStroke* key) {
+    if (keys_.empty()) return false;
+    *key = keys_.front();
+    keys_.pop_front();
+    return true;
+}
+
+void TtyConsole::tone(unsigned, bool on) {
+    if (on && !ended_) beep();
+}
+
+void TtyConsole::addPollFds(std::vector<pollfd>& fds) {
+    if (!ended_) fds.push_back(pollfd{fd_, POLLIN, 0});
+}
+
+void TtyConsole::service(int64_t nowMicros) {
+    if (ended_) return;
+    readKeys();
+    if (dirty_ && nowMicros - lastDrawMicros_ >= kDrawIntervalMicros) {
+        draw();
+        lastDrawMicros_ = nowMicros;
+    }
+}
+
+int64_t TtyConsole::nextDeadline() {
+    return dirty_ && !ended_ ? lastDrawMicros_ + kDrawIntervalMicros : INT64_MAX;
+}
+
+void TtyConsole::shutdown(const ScreenImage& finalScreen) {
+    if (ended_) return;
+    present(finalScreen);
+    draw();
+    endwin();
+    ended_ = true;
+    // The shell's prompt goes on the line below the picture, as after a PC program.
+    int below = SCREEN_ROWS < LINES ? SCREEN_ROWS : LINES - 1;
+    std::string cup = capability("cup");
+    const char* place = cup.empty() ? nullptr : tiparm(cup.c_str(), below, 0);
+    if (place) writeToTty(place);
+    if (below == LINES - 1) writeToTty("\r\n");
+    gTtyFd = -1;
+}
+
+void TtyConsole::restoreTerminal() {
+    if (gTtyFd < 0) return;
+    tcsetattr(gTtyFd, TCSAFLUSH, &gSavedModes);
+    writeToTty(gRestoreText);
+    gTtyFd = -1;
+}
