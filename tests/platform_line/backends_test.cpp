@@ -1,0 +1,168 @@
+// Each backend with a real peer on this machine: bytes both ways through the UART's
+// registers, and the carrier dropping at every kind of close.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/host/line/descriptor_line.h"
+#include "platform/host/line/line_backends.h"
+#include "tests/platform_line/line_rig.h"
+
+namespace {
+
+const std::string kArt = std::string("\xDB\xB0\xFF\x00\r\n", 6) + "caller";
+
+int connectTo(uint16_t port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Both directions, bytes unchanged, 0xFF and NUL included.
+void expectBytesBothWays(LineRig& rig, int peer) {
+    rig.program9600N81();
+    EXPECT_TRUE(rig.carrier());
+    ASSERT_TRUE(rig.transmit(kArt));
+    EXPECT_EQ(kArt, rig.peerReceives(peer, kArt.size()));
+    peerWrite(peer, kArt);
+    EXPECT_EQ(kArt, rig.receive(kArt.size()));
+}
+
+TEST(FdLine, InheritedSocketCarriesBytesAndDropsCarrierAtEof) {
+    int sv[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
+    std::string error;
+    LineRig rig(openInheritedLine(sv[0], &error));
+    expectBytesBothWays(rig, sv[1]);
+    close(sv[1]);
+    EXPECT_TRUE(rig.waitFor([&] { return !rig.carrier(); }));
+    close(sv[0]);
+}
+
+TEST(FdLine, DescriptorThatIsNotOpenIsRefused) {
+    std::string error;
+    EXPECT_EQ(nullptr, openInheritedLine(987, &error));
+    EXPECT_NE(std::string::npos, error.find("987"));
+}
+
+TEST(ListenLine, TakesOneCallerOnLoopbackAndDropsCarrierOnReset) {
+    std::string error;
+    int listener = bindListener("127.0.0.1", 0, &error);
+    ASSERT_GE(listener, 0) << error;
+    int caller = connectTo(listenerPort(listener));
+    ASSERT_GE(caller, 0);
+    LineRig rig(acceptOneCaller(listener, &error));
+    expectBytesBothWays(rig, caller);
+    linger hard{1, 0};  // close with RST instead of FIN
+    setsockopt(caller, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    close(caller);
+    EXPECT_TRUE(rig.waitFor([&] { return !rig.carrier(); }));
+}
+
+TEST(TcpConnectLine, ConnectsOutToAWaitingBbsAndDropsCarrierWhenItCloses) {
+    std::string error;
+    int listener = bindListener("127.0.0.1", 0, &error);
+    ASSERT_GE(listener, 0) << error;
+    LineRig rig(openTcpConnectLine("127.0.0.1", listenerPort(listener), &error));
+    int bbs = accept(listener, nullptr, nullptr);
+    ASSERT_GE(bbs, 0);
+    close(listener);
+    expectBytesBothWays(rig, bbs);
+    close(bbs);
+    EXPECT_TRUE(rig.waitFor([&] { return !rig.carrier(); }));
+}
+
+TEST(TcpConnectLine, NobodyListeningIsAClearError) {
+    std::string error;
+    int listener = bindListener("127.0.0.1", 0, &error);
+    uint16_t port = listenerPort(listener);
+    close(listener);
+    EXPECT_EQ(nullptr, openTcpConnectLine("127.0.0.1", port, &error));
+    EXPECT_NE(std::string::npos, error.find("cannot connect")) << error;
+}
+
+TEST(PtyLine, CallerOnTheSlaveTalksAndHangsUpByClosingIt) {
+    std::string slave, error;
+    LineRig rig(openPtyLine(&slave, &error));
+    ASSERT_FALSE(slave.empty()) << error;
+    rig.program9600N81();
+    ASSERT_TRUE(rig.transmit("before"));  // held until someone opens the slave
+    int caller = open(slave.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(caller, 0);
+    ASSERT_TRUE(rig.transmit(kArt));
+    EXPECT_EQ("before" + kArt, rig.peerReceives(caller, 6 + kArt.size()));
+    peerWrite(caller, kArt);
+    EXPECT_EQ(kArt, rig.receive(kArt.size()));  // raw: no echo, no CR/LF mapping
+    EXPECT_TRUE(rig.carrier());
+    close(caller);
+    EXPECT_TRUE(rig.waitFor([&] { return !rig.carrier(); }));
+}
+
+TEST(TtyLine, DivisorLatchAndLineControlSetTheTerminalsSpeedAndFrame) {
+    int master, slave;
+    char name[64];
+    ASSERT_EQ(0, openpty(&master, &slave, name, nullptr, nullptr));
+    std::string error;
+    LineRig rig(openTtyLine(name, true, &error));
+    rig.out(UART_LCR, UART_LCR_DLAB);
+    rig.out(UART_DLL, 48);  // 2400 bit/s
+    rig.out(UART_DLM, 0);
+    rig.out(UART_LCR, 0x02 | UART_LCR_PARITY | UART_LCR_EPAR | UART_LCR_STOP);  // 7E2
+    // A pseudo-terminal keeps eight data bits without parity whatever it is told, so the
+    // speed and the stop bits are what can be seen here.
+    termios t;
+    ASSERT_EQ(0, tcgetattr(slave, &t));
+    EXPECT_EQ(B2400, cfgetospeed(&t));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    EXPECT_FALSE(t.c_cflag & HUPCL);  // closing leaves DTR up for the BBS
+    rig.out(UART_LCR, UART_LCR_DLAB);
+    rig.out(UART_DLL, 3);  // 38400 bit/s
+    rig.out(UART_LCR, 0x03);  // 8N1
+    ASSERT_EQ(0, tcgetattr(slave, &t));
+    EXPECT_EQ(B38400, cfgetospeed(&t));
+    EXPECT_FALSE(t.c_cflag & CSTOPB);
+    rig.out(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
+    EXPECT_TRUE(rig.carrier());  // clocal
+    ASSERT_TRUE(rig.transmit("at"));
+    EXPECT_EQ("at", rig.peerReceives(master, 2));
+    close(master);
+    close(slave);
+}
+
+// The output queue is bounded: a peer that does not read holds THRE and drops CTS, and
+// when it reads again every byte arrives once, in order.
+TEST(DescriptorLine, FullSocketHoldsTheTransmitterAndLosesNothing) {
+    int sv[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
+    LineRig rig(std::make_unique<DescriptorLine>(sv[0], sv[0], true));
+    rig.program9600N81();
+    std::string sent;
+    for (int i = 0; i < 4000000 && (rig.in(UART_LSR) & UART_LSR_THRE); i++) {
+        sent += char(i % 251);
+        rig.out(UART_TX, uint8_t(i % 251));
+    }
+    ASSERT_FALSE(rig.in(UART_LSR) & UART_LSR_THRE);
+    EXPECT_FALSE(rig.in(UART_MSR) & UART_MSR_CTS);
+    std::string got;
+    EXPECT_TRUE(rig.waitFor([&] {
+        got += peerRead(sv[1], sent.size() - got.size(), 1);
+        return got.size() >= sent.size();
+    }));
+    EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size();
+    EXPECT_TRUE(rig.in(UART_MSR) & UART_MSR_CTS);
+    close(sv[1]);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "tests/platform_line/line_rig.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+int64_t HostClock::nowMicros() {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+void HostClock::idleUntil(int64_t deadline, std::vector<pollfd>& fds) {
+    int64_t wait = deadline - nowMicros();
+    int millis = wait <= 0 ? 0 : wait > 50000 ? 50 : int((wait + 999) / 1000);
+    poll(fds.data(), fds.size(), millis);
+}
+
+LineRig::LineRig(std::unique_ptr<LineBackend> backend, bool paced)
+    : uart(0x3F8, 4, true, irq, clock) {
+    line = new ComLine(uart, std::move(backend), paced, clock, ComLineHooks());
+}
+
+LineRig::~LineRig() { delete line; }
+
+uint8_t LineRig::in(uint16_t reg) {
+    line->service(clock.nowMicros());
+    return uart.ioRead(0x3F8 + reg);
+}
+
+void LineRig::out(uint16_t reg, uint8_t value) {
+    line->service(clock.nowMicros());
+    uart.ioWrite(0x3F8 + reg, value);
+}
+
+void LineRig::program9600N81() {
+    out(UART_LCR, UART_LCR_DLAB);
+    out(UART_DLL, 12);
+    out(UART_DLM, 0);
+    out(UART_LCR, 0x03);
+    out(UART_FCR, UART_FCR_ENABLE_FIFO);
+    out(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
+}
+
+bool LineRig::waitFor(const std::function<bool()>& condition) {
+    int64_t end = clock.nowMicros() + 3000000;
+    while (!condition()) {
+        if (clock.nowMicros() > end) return false;
+        std::vector<pollfd> fds;
+        line->addPollFds(fds);
+        clock.idleUntil(std::min(line->nextDeadline(), clock.nowMicros() + 10000), fds);
+        line->service(clock.nowMicros());
+    }
+    return true;
+}
+
+bool LineRig::transmit(const std::string& bytes) {
+    for (unsigned char c : bytes) {
+        if (!waitFor([&] { return (in(UART_LSR) & UART_LSR_THRE) != 0; })) return false;
+        out(UART_TX, c);
+    }
+    return true;
+}
+
+std::string LineRig::receive(size_t count) {
+    std::string got;
+    waitFor([&] {
+        while (got.size() < count && (in(UART_LSR) & UART_LSR_DR)) got += char(in(UART_RX));
+        return got.size() >= count;
+    });
+    return got;
+}
+
+std::string LineRig::peerReceives(int fd, size_t count) {
+    std::string got;
+    waitFor([&] {
+        got += peerRead(fd, count - got.size(), 1);
+        return got.size() >= count;
+    });
+    return got;
+}
+
+bool LineRig::carrier() { return in(UART_MSR) & UART_MSR_DCD; }
+
+void peerWrite(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return;
+        done += size_t(n);
+    }
+}
+
+std::string peerRead(int fd, size_t count, int timeoutMillis) {
+    std::string got;
+    char buffer[4096];
+    for (int waited = 0; got.size() < count && waited < timeoutMillis; waited += 10) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10) != 1) continue;
+        ssize_t n = read(fd, buffer, std::min(sizeof buffer, count - got.size()));
+        if (n <= 0) break;
+        got.append(buffer, size_t(n));
+    }
+    return got;
+}
