@@ -1,0 +1,50 @@
+// TOLVEK_COMn values: each wiring, the options, and refusals that say what was wrong.
+#include <gtest/gtest.h>
+
+#include "platform/host/line/com_setting.h"
+
+namespace {
+
+TEST(ComSetting, EachWiringAndOptionIsRead) {
+    ComSetting s;
+    std::string error;
+    ASSERT_TRUE(parseComSetting(2, "listen:127.0.0.1:2323,telnet,paced", &s, &error)) << error;
+    EXPECT_EQ(ComWiring::Listen, s.wiring);
+    EXPECT_EQ("127.0.0.1", s.host);
+    EXPECT_EQ(2323, s.port);
+    EXPECT_TRUE(s.telnet && s.paced && !s.clocal && !s.uart16450);
+    EXPECT_EQ(0x2F8, s.base);
+    EXPECT_EQ(3, s.irq);
+
+    ASSERT_TRUE(parseComSetting(3, "tty:/dev/ttyS1,clocal,uart=16450,base=2E0,irq=5", &s, &error));
+    EXPECT_EQ(ComWiring::Tty, s.wiring);
+    EXPECT_EQ("/dev/ttyS1", s.device);
+    EXPECT_TRUE(s.clocal && s.uart16450);
+    EXPECT_EQ(0x2E0, s.base);
+    EXPECT_EQ(5, s.irq);
+
+    ASSERT_TRUE(parseComSetting(1, "tcp:[::1]:23", &s, &error));
+    EXPECT_EQ("::1", s.host);
+    ASSERT_TRUE(parseComSetting(4, "fd:5", &s, &error));
+    EXPECT_EQ(5, s.fd);
+    EXPECT_EQ(0x2E8, s.base);
+    for (const char* plain : {"none", "stdio", "pty"}) EXPECT_TRUE(parseComSetting(1, plain, &s, &error));
+}
+
+TEST(ComSetting, BadValuesAreRefusedNamingThePortAndTheFault) {
+    struct Case { const char* text; const char* says; };
+    for (Case c : {Case{"modem", "unknown wiring \"modem\""}, Case{"fd:", "unknown wiring"},
+                   Case{"fd:-1", "unknown wiring"}, Case{"tcp:host", "unknown wiring"},
+                   Case{"tcp:host:65536", "unknown wiring"}, Case{"listen::23", "unknown wiring"},
+                   Case{"tty:", "unknown wiring"}, Case{"stdio,fast", "unknown option \"fast\""},
+                   Case{"stdio,irq=8", "unknown option"}, Case{"stdio,base=XYZ", "unknown option"},
+                   Case{"stdio,base=10000", "unknown option"}, Case{"pty,telnet", "telnet needs a socket"}}) {
+        ComSetting s;
+        std::string error;
+        EXPECT_FALSE(parseComSetting(3, c.text, &s, &error)) << c.text;
+        EXPECT_NE(std::string::npos, error.find("TOLVEK_COM3")) << error;
+        EXPECT_NE(std::string::npos, error.find(c.says)) << c.text << ": " << error;
+    }
+}
+
+}  // namespace
