@@ -1,2 +1,5 @@
-// Scaffold entry point; replaced by the machine's real start-up.
-int main() { return 0; }
+// tolvek [CONFIG]: the gate on the emulated PC.
+#include "gate/gate_flow.h"
+#include "platform/host/startup/host_startup.h"
+
+int main(int argc, char** argv) { runOnHostMachine(argc, argv, tolvekMain); }

@@ -1,0 +1,188 @@
+#include "platform/host/dos/command_interpreter.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/host/dos/child_keys.h"
+#include "platform/host/machine/machine.h"
+#include "platform/pc.h"
+
+namespace {
+
+const char kBackspace = 0x08;  // what TERM=ansi says the Backspace key sends
+const size_t kReadChunk = 4096;
+enum { EXEC_FAILED = 127, SIGNALLED_BASE = 128 };
+
+// A child program on a pseudo-terminal, serviced by the machine like any host source: its
+// output goes to the console driver, local keys go to it.
+class PtyChild : public HostSource {
+public:
+    bool start(const std::vector<std::string>& argv);
+    ~PtyChild() override;
+
+    void addPollFds(std::vector<pollfd>& fds) override {
+        if (master_ >= 0 && !hungUp_) fds.push_back(pollfd{master_, POLLIN, 0});
+    }
+    void service(int64_t) override { pump(); }
+    int64_t nextDeadline() override { return INT64_MAX; }
+
+    bool pump();                 // true when bytes moved either way
+    bool reaped(int* status);    // the child has ended
+
+private:
+    bool readOutput();
+    bool sendKeys();
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool hungUp_ = false;
+};
+
+bool isInteractive(const char* line) {
+    while (*line == ' ') line++;
+    const char* word = "COMMAND";
+    for (; *word; word++, line++)
+        if ((*line & ~0x20) != *word) return false;
+    while (*line == ' ') line++;
+    return *line == '\0';
+}
+
+[[noreturn]] void execChild(const std::vector<std::string>& argv, int reportFd) {
+    struct termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_cc[VERASE] = kBackspace;
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+    setenv("TERM", "ansi", 1);
+    setenv("LINES", "23", 1);
+    setenv("COLUMNS", "80", 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    execvp(args[0], args.data());
+    int err = errno;
+    if (write(reportFd, &err, sizeof err) < 0) _exit(EXEC_FAILED);
+    _exit(EXEC_FAILED);
+}
+
+bool PtyChild::start(const std::vector<std::string>& argv) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    struct winsize size = {};
+    size.ws_row = CHILD_ROWS;
+    size.ws_col = CHILD_COLUMNS;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) execChild(argv, report[1]);
+    close(report[1]);
+    int err = 0;
+    ssize_t n = pid_ > 0 ? read(report[0], &err, sizeof err) : -1;
+    close(report[0]);
+    if (pid_ < 0) return false;
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    return n == 0;  // the exec closed the report pipe without a word
+}
+
+PtyChild::~PtyChild() {
+    if (master_ >= 0) close(master_);
+    if (pid_ > 0) {
+        kill(pid_, SIGHUP);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool PtyChild::readOutput() {
+    if (master_ < 0 || hungUp_) return false;
+    uint8_t chunk[kReadChunk];
+    bool moved = false;
+    for (;;) {
+        ssize_t n = read(master_, chunk, sizeof chunk);
+        if (n > 0) {
+            machine().console().write(chunk, static_cast<size_t>(n));
+            moved = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // EIO: every program on the terminal has closed it.
+        if (n == 0 || errno != EAGAIN) hungUp_ = true;
+        return moved;
+    }
+}
+
+bool PtyChild::sendKeys() {
+    uint8_t scan, character;
+    bool moved = false;
+    while (!hungUp_ && machine().keyboard().pop(&scan, &character)) {
+        std::string bytes = childBytesForKey(scan, character);
+        if (!bytes.empty() && write(master_, bytes.data(), bytes.size()) < 0 && errno != EAGAIN)
+            hungUp_ = true;
+        moved = true;
+    }
+    return moved;
+}
+
+bool PtyChild::pump() {
+    bool wrote = sendKeys();
+    bool read = readOutput();
+    return wrote || read;
+}
+
+bool PtyChild::reaped(int* status) {
+    if (pid_ <= 0) return true;
+    int raw = 0;
+    pid_t done = waitpid(pid_, &raw, WNOHANG);
+    if (done == 0) return false;
+    pid_ = -1;
+    if (done < 0) *status = -1;
+    else if (WIFEXITED(raw)) *status = WEXITSTATUS(raw);
+    else *status = SIGNALLED_BASE + WTERMSIG(raw);
+    return true;
+}
+
+// Removes the child from the machine's sources however the call ends (the program may be
+// ended by a signal at a safe point while the child runs).
+struct SourceScope {
+    HostSource* source;
+    explicit SourceScope(HostSource* s) : source(s) { machine().addSource(s); }
+    ~SourceScope() { machine().removeSource(source); }
+};
+
+}  // namespace
+
+std::string commandInterpreterPath() {
+    const char* comspec = getenv("COMSPEC");
+    if (comspec && *comspec) return comspec;
+    const char* shell = getenv("SHELL");
+    if (shell && *shell) return shell;
+    return "/bin/sh";
+}
+
+int dosSystem(const char* commandLine) {
+    std::vector<std::string> argv = {commandInterpreterPath()};
+    if (commandLine && !isInteractive(commandLine)) {
+        argv.push_back("-c");
+        argv.push_back(commandLine);
+    }
+    PtyChild child;
+    if (!child.start(argv)) return -1;
+    SourceScope scope(&child);
+    int status = -1;
+    while (!child.reaped(&status)) {
+        machine().safePoint();
+        if (child.pump()) machine().noteActivity();
+        else machine().noteIdlePoll();
+    }
+    child.pump();  // what it wrote just before it ended
+    machine().safePoint();
+    return status;
+}

@@ -1,0 +1,49 @@
+#include "platform/host/startup/host_startup.h"
+
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/host/console/console_setting.h"
+#include "platform/host/console/tty_console.h"
+#include "platform/host/dos/dos_services.h"
+#include "platform/host/line/com_ports.h"
+#include "platform/host/machine/exit_signals.h"
+#include "platform/host/machine/host_clock.h"
+#include "platform/host/machine/machine.h"
+
+namespace {
+
+enum { STARTUP_FAILED = 1 };
+
+[[noreturn]] void failStartup(Machine& pc, const std::string& reason) {
+    fprintf(stderr, "tolvek: %s\n", reason.c_str());
+    removeComPorts(pc);
+    exit(STARTUP_FAILED);
+}
+
+}  // namespace
+
+void runOnHostMachine(int argc, char** argv, ProgramMain program) {
+    // A caller who hangs up must not kill the process: the line notices and drops DCD.
+    signal(SIGPIPE, SIG_IGN);
+    installExitSignals();
+    // Lives until the process ends: every way out goes through exit().
+    static Machine* pc = new Machine(std::make_unique<HostClock>());
+    pc->dos().mapDrivesFromEnvironment();
+
+    std::string error;
+    if (!installComPortsFromEnvironment(*pc, &error)) failStartup(*pc, error);
+    static std::unique_ptr<ConsoleBackend> console =
+        openConsole(getenv("TOLVEK_CONSOLE"), isDescriptorWiredToComPort, &error);
+    if (!console) failStartup(*pc, error);
+    atexit(TtyConsole::restoreTerminal);
+    pc->setConsoleBackend(console.get());
+    pc->presentScreen();
+
+    program(argc, argv);
+    pc->exitProgram(0);  // a program that returns ends as DOS ends it: errorlevel 0
+}
