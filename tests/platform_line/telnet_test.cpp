@@ -85,9 +85,11 @@ TEST_F(TelnetCall, CallerInputArrivesWithoutProtocolBytesAndWithBareCr) {
     peerWrite(sv[1], typed);
     const std::string expected = "a\xFF" "b\rc\rdefg";
     EXPECT_EQ(expected, rig->receive(expected.size()));
-    peer->pump(*rig, 0);
     // The terminal-type request was refused, not acted on.
-    EXPECT_NE(std::string::npos, peer->wire.find("\xFF\xFC\x18"));
+    EXPECT_TRUE(rig->waitFor([&] {
+        peer->wire += peerRead(sv[1], 4096, 1);
+        return peer->wire.find("\xFF\xFC\x18") != std::string::npos;
+    }));
 }
 
 TEST_F(TelnetCall, CodePage437ArtPassesWithIacDoubledOnTheWire) {
