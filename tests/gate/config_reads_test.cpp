@@ -4,6 +4,7 @@
 
 #include <stdio.h>
 
+#include <ostream>
 #include <string>
 
 #include "gate/gate_config.h"
@@ -32,6 +33,7 @@ struct ConfigCase {
     std::string bytes;
     std::string expected;
 };
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kPlain =
     "C:\\BBS\r\nMy BBS\r\n0\r\n5\r\n2E8\r\nNOTICE.TXT\r\nGo on.\r\n2\r\nSESAME\r\nACCESS.LST\r\n";
@@ -98,7 +100,7 @@ TEST_P(ConfigRead, FillsGateConfig) {
         DosFile* file = readConfigHead("TOLVEK.CNF");
         readConfigTail(file);
     });
-    EXPECT_EQ(code, TestMachine::kReturned);
+    EXPECT_EQ(code, int{TestMachine::kReturned});
     EXPECT_EQ(configAsLine(), GetParam().expected);
     EXPECT_STREQ(GateConfig.exemptName, "KEEPR");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "tests/support/gate_fixture.h"
@@ -29,6 +30,7 @@ struct PathCase {
     const char* answer;
     int code;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 const PathCase kPaths[] = {
     {"NoticeOnlyAfterAKey", 0, true, kAnyKey, "x", 157},
@@ -101,6 +103,7 @@ struct MissingConfig {
     std::vector<std::string> args;
     const char* message;
 };
+void PrintTo(const MissingConfig& c, std::ostream* os) { *os << c.name; }
 const MissingConfig kMissing[] = {
     {"Default", {}, "Could Not Read TOLVEK.CNF"},
     {"NamedOnTheCommandLine", {"C:\\GATE\\NODE9.CNF", "TOLVEK.CNF"}, "Could Not Read C:\\GATE\\NODE9.CNF"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "gate/gate_config.h"
@@ -17,6 +18,7 @@ struct DropCase {
     std::function<void(DropFile&, ConfigFile&, TestMachine&)> setup;
     std::function<void()> check;
 };
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 using L = DropFile;
 
@@ -197,7 +199,7 @@ TEST_P(DropFileRead, FillsSessionInfo) {
         readConfigHead(configPath.c_str());
         result = readDropFile();
     });
-    ASSERT_EQ(code, TestMachine::kReturned);
+    ASSERT_EQ(code, int{TestMachine::kReturned});
     EXPECT_EQ(result, 0);
     GetParam().check();
 }
@@ -212,7 +214,7 @@ TEST_F(GateFixture, MissingDropFileReadsAsOneWithTheNamesEmptied) {
         readConfigHead(configPath.c_str());
         result = readDropFile();
     });
-    ASSERT_EQ(code, TestMachine::kReturned);
+    ASSERT_EQ(code, int{TestMachine::kReturned});
     EXPECT_EQ(result, 1);
     EXPECT_STREQ(SessionInfo.userName, "");
     EXPECT_EQ(SessionInfo.defaultColour, 14);

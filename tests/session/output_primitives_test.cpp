@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "serial/com_port.h"
@@ -22,6 +23,7 @@ struct LineCountCase {
     void (*write)();
     int lines;
 };
+void PrintTo(const LineCountCase& c, std::ostream* os) { *os << c.name; }
 
 const LineCountCase kLineCounts[] = {
     {"NewLinesCountsEachLine", [] { newLines(3); }, 3},
@@ -40,6 +42,7 @@ TEST_P(LineCounting, OnlyNewLinesAndFileLineFeedsRunThePageCheck) {
     int counted = -1;
     machine.run([&] {
         localMode = 1;
+        pageLength = 99;  // no page boundary in the way
         lineCount = 0;
         GetParam().write();
         counted = lineCount;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "gate/gate_flow.h"
@@ -57,7 +58,7 @@ TEST_F(Session, LocalCallHooksVideoAndBreaksAndGivesThemBack) {
     EXPECT_EQ(after.ctrlBreak, before.ctrlBreak);
     EXPECT_THAT(screen(), Not(HasSubstr("Returning to")));
     EXPECT_STREQ(SessionInfo.loginTime, "09:15");
-    EXPECT_EQ(sessionStart, TestMachine::kStartTime);
+    EXPECT_EQ(sessionStart, int64_t{TestMachine::kStartTime});
 }
 
 TEST_F(Session, SeedsTheGeneratorFromTheStartTime) {
@@ -70,7 +71,8 @@ TEST_F(Session, SeedsTheGeneratorFromTheStartTime) {
 TEST_F(Session, CtrlBreakAndCtrlCDoNothing) {
     int code = runNotingVectors([this] {
         machine.pressCtrlBreak();
-        machine.pressKey(3);  // Ctrl-C: taken as the any key, the session goes on
+        machine.pressKey(3);  // Ctrl-C: DOS takes it at the next output, and nothing follows
+        machine.at(machine.secondsSinceStart() + 5, [this] { machine.pressKey('x'); });
     });
     EXPECT_EQ(code, 157);
     EXPECT_THAT(screen(), HasSubstr("Welcome to the door."));
@@ -93,6 +95,7 @@ struct StartFailure {
     const char* pcboard;
     const char* message;
 };
+void PrintTo(const StartFailure& c, std::ostream* os) { *os << c.name; }
 const StartFailure kStartFailures[] = {
     {"DoorSys", "0", "Could Not Read DOOR.SYS"},
     {"PcboardNamesPcboardSys", "1", "Could Not Read PCBOARD.SYS"},
@@ -129,6 +132,7 @@ struct ClearCase {
     bool ansi;
     std::string first;
 };
+void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
 const ClearCase kClears[] = {
     {"AnsiCallerGetsEraseDisplay", true, "\x1b[2J"},
     {"PlainCallerGetsAFormFeed", false, "\f"},
