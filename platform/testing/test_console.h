@@ -3,6 +3,8 @@
 #ifndef TOLVEK_TESTING_TEST_CONSOLE_H
 #define TOLVEK_TESTING_TEST_CONSOLE_H
 
+#include <stddef.h>
+
 #include <deque>
 
 #include "platform/host/console/console_backend.h"

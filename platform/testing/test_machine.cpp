@@ -34,6 +34,9 @@ std::string makeDiskDir() {
 int64_t toMicros(double seconds) { return int64_t(seconds * kMicros + (seconds < 0 ? -0.5 : 0.5)); }
 }  // namespace
 
+const int64_t TestMachine::kStartTime;
+const int TestMachine::kReturned;
+
 struct TestMachine::Impl {
     VirtualClock* clock = nullptr;  // owned by the machine
     std::unique_ptr<Machine> machine;

@@ -1,0 +1,40 @@
+// Register-level calls for the machine's tests: INT n with the registers given, and what
+// came back.
+#ifndef TOLVEK_TESTS_PLATFORM_MACHINE_BIOS_CALLS_H
+#define TOLVEK_TESTS_PLATFORM_MACHINE_BIOS_CALLS_H
+
+#include <string.h>
+
+#include <string>
+
+#include "platform/pc.h"
+
+inline REGS callInt(uint8_t vector, uint8_t ah, uint8_t al = 0, uint16_t bx = 0, uint16_t cx = 0,
+                    uint16_t dx = 0) {
+    REGS r;
+    memset(&r, 0, sizeof r);
+    r.h.ah = ah;
+    r.h.al = al;
+    r.x.bx = bx;
+    r.x.cx = cx;
+    r.x.dx = dx;
+    pcInt(vector, &r);
+    return r;
+}
+
+inline REGS video(uint8_t ah, uint8_t al = 0, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    return callInt(0x10, ah, al, bx, cx, dx);
+}
+
+inline uint16_t rowColumn(int row, int column) { return uint16_t(row << 8 | column); }
+
+inline void placeCursor(int row, int column) { video(0x02, 0, 0, 0, rowColumn(row, column)); }
+
+inline void teletype(const std::string& s) {
+    for (char c : s) video(0x0E, uint8_t(c));
+}
+
+// Console output as a program writes it: the standard output stream.
+inline void consoleWrite(const std::string& s) { dosPrintf("%s", s.c_str()); }
+
+#endif
