@@ -17,4 +17,9 @@ set +e
 TOLVEK_DRIVE_C="$work" "$binary" TOLVEK.CNF
 code=$?
 set -e
-printf '\ntolvek ended with errorlevel %d (157 go on to the door, 0 back to the BBS, 1 error)\n' "$code"
+case $code in
+157) meaning="on to the door" ;;
+0) meaning="back to the BBS" ;;
+*) meaning="start-up error" ;;
+esac
+printf '\ntolvek ended with errorlevel %d: %s\n' "$code" "$meaning"
