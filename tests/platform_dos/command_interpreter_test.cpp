@@ -1,0 +1,102 @@
+// The command interpreter on its pseudo-terminal: output through the console driver and
+// int 10h (so a hook there keeps the status rows), input from the local keyboard, its exit
+// status returned.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/testing/test_machine.h"
+
+namespace {
+
+enum : uint8_t { VIDEO = 0x10, SET_CURSOR = 0x02, GET_CURSOR = 0x03, SCROLL_UP = 0x06,
+                 WRITE_CHAR = 0x0A, TELETYPE = 0x0E };
+const uint8_t kLastWindowRow = 22;
+
+FarPtr savedVideo;
+
+// A hook in the manner of a door's: the window is rows 0-22, rows 23 and 24 are its own.
+void keepStatusRows(REGS* r) {
+    if (r->h.ah == TELETYPE && r->h.al == '\n') {
+        REGS where = {};
+        where.h.ah = GET_CURSOR;
+        pcChain(savedVideo, &where);
+        if (where.h.dh == kLastWindowRow) {
+            REGS scroll = {};
+            scroll.h.ah = SCROLL_UP;
+            scroll.h.al = 1;
+            scroll.h.bh = 0x07;
+            scroll.h.dh = kLastWindowRow;
+            scroll.h.dl = 79;
+            pcChain(savedVideo, &scroll);
+            return;
+        }
+    }
+    if ((r->h.ah == SCROLL_UP || r->h.ah == SET_CURSOR) && r->h.dh > kLastWindowRow)
+        r->h.dh = kLastWindowRow;
+    pcChain(savedVideo, r);
+}
+
+void writeAt(int row, const std::string& text) {
+    for (size_t i = 0; i < text.size(); i++) {
+        REGS r = {};
+        r.h.ah = SET_CURSOR;
+        r.h.dh = uint8_t(row);
+        r.h.dl = uint8_t(i);
+        pcInt(VIDEO, &r);
+        r = REGS{};
+        r.h.ah = WRITE_CHAR;
+        r.h.al = uint8_t(text[i]);
+        r.x.cx = 1;
+        pcInt(VIDEO, &r);
+    }
+}
+
+class CommandInterpreter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("COMSPEC", "/bin/sh", 1);
+        pc.setTimeLimit(1e9);  // the child runs in real time while the virtual clock jumps
+    }
+    TestMachine pc;
+};
+
+TEST_F(CommandInterpreter, OutputScrollsTheWindowAndLeavesTheStatusRows) {
+    int status = -99;
+    pc.run([&] {
+        writeAt(23, "STATUS ROW ONE");
+        writeAt(24, "STATUS ROW TWO");
+        savedVideo = pcGetVector(VIDEO);
+        pcSetVector(VIDEO, pcMakeHandler(keepStatusRows));
+        REGS home = {};
+        home.h.ah = SET_CURSOR;
+        pcInt(VIDEO, &home);
+        status = dosSystem("i=1; while [ $i -le 40 ]; do echo \"\033[1;33mline $i\"; i=$((i+1)); done; exit 3");
+    });
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(pc.screenRow(21).substr(0, 8), "line 40 ");
+    EXPECT_EQ(pc.screenRow(0).substr(0, 8), "line 19 ");
+    EXPECT_EQ(pc.attrAt(21, 0), 0x0E);  // the child's colour went through the driver
+    EXPECT_EQ(pc.screenRow(23).substr(0, 15), "STATUS ROW ONE ");
+    EXPECT_EQ(pc.screenRow(24).substr(0, 15), "STATUS ROW TWO ");
+}
+
+TEST_F(CommandInterpreter, CommandAloneIsAnInteractiveShellFedByTheLocalKeyboard) {
+    pc.typeText("echo typed-$((6*7)) $TERM $(stty size)\rexit 5\r");
+    int status = -99;
+    pc.run([&] { status = dosSystem("COMMAND"); });
+    EXPECT_EQ(status, 5);
+    EXPECT_NE(pc.screenText().find("typed-42 ansi 23 80"), std::string::npos) << pc.screenText();
+    EXPECT_EQ(pc.keysWaiting(), 0u);
+}
+
+TEST_F(CommandInterpreter, AMissingInterpreterGivesMinusOne) {
+    setenv("COMSPEC", "/nonexistent/COMMAND.COM", 1);
+    int status = 0;
+    pc.run([&] { status = dosSystem("echo never"); });
+    EXPECT_EQ(status, -1);
+}
+
+}  // namespace
