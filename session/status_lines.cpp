@@ -70,6 +70,7 @@ static void putStatusLine(const char* line) {
         if (c == ASCII_ESC) inEscape = 1;
         int takesColumn = !inEscape && c != '\n';
         if (takesColumn && visible >= LAST_COLUMN) continue;
+        if (c == '\n') dosPutchar('\r');  // the line must start row 24 at column 0
         dosPutchar(c);
         if (takesColumn) visible++;
         if (inEscape && c >= '@' && c <= '~' && c != '[') inEscape = 0;

@@ -4,6 +4,7 @@
 #include "door_fixture.h"
 #include "platform/testing/test_machine.h"
 #include "session/input_dispatch.h"
+#include "session/time_limits.h"
 #include "tests/support/gate_fixture.h"
 
 namespace {
@@ -16,6 +17,8 @@ struct KeyCase {
     int16_t timeAdjust;
     const char* row23;  // text the status row shows afterwards; "" not looked at
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class LocalKey : public ::testing::TestWithParam<KeyCase> {};
 

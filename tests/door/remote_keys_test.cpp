@@ -23,6 +23,12 @@ protected:
             body();
         });
     }
+    // Lets the caller's bytes reach the receive ring without taking any.
+    void waitForCallerBytes() {
+        for (int i = 0; i < 1000 && (machine.line(2).pendingInput() > 0 || comEmpty()); i++)
+            dosTime();  // a safe point: the UART receives and interrupts
+        for (int i = 0; i < 10; i++) dosTime();
+    }
     // The next result other than 0, polling as the input routines do (bounded).
     static int16_t nextKey() {
         for (int i = 0; i < 100000; i++) {
@@ -46,7 +52,7 @@ TEST_F(RemoteKeys, AZeroByteFromTheCallerGivesNothing) {
     std::vector<int16_t> got;
     runSession([&] {
         machine.line(2).send(std::string("\0a", 2));
-        for (int i = 0; i < 100000 && comEmpty(); i++) readKey();
+        waitForCallerBytes();
         got.push_back(readKey());
         got.push_back(nextKey());
     });
@@ -58,7 +64,7 @@ TEST_F(RemoteKeys, OperatorKeysWaitWhileCallerBytesWait) {
     size_t keysWhileRingFull = 0;
     runSession([&] {
         machine.line(2).send("ab");
-        while (comEmpty()) readKey();  // bounded by the idle limit of the run
+        waitForCallerBytes();
         machine.pressScan(0x47);       // Home
         got.push_back(nextKey());
         keysWhileRingFull = machine.keysWaiting();

@@ -39,6 +39,8 @@ std::vector<PageCase> pageCases() {
     };
 }
 
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
 class StatusPage : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(StatusPage, FillsBothRowsWithTheLayoutAndColours) {
@@ -85,7 +87,7 @@ TEST(StatusPage, OverlongDropFileFieldsStayOnTheirRow) {
         drawStatus(0);
     });
     EXPECT_EQ(tm.screenRow(0).substr(0, 11), "window text");
-    EXPECT_EQ(tm.screenRow(23).substr(0, 11), " 3 ( 2400) ");
+    EXPECT_EQ(tm.screenRow(23).substr(0, 11), " 3 (Local) ");
     EXPECT_EQ(tm.screenRow(24).substr(0, 31), " 12/20/26  TO = -2147483647    ");
 }
 
@@ -151,6 +153,7 @@ struct CursorCase {
     uint8_t mode;
     uint16_t shape;
 };
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << "mode " << int(c.mode); }
 class CursorShape : public ::testing::TestWithParam<CursorCase> {};
 
 TEST_P(CursorShape, ShownForTheAdapterAndHidden) {

@@ -31,9 +31,11 @@ std::string numberedLines(int from, int to) {
 // "Press [Any Key] To Continue", then the proceed message and errorlevel 157.
 class TextDisplay : public GateFixture {
 protected:
-    TextDisplay() {
+    explicit TextDisplay(bool paced = false) {
         dropFile.remote(2).ansi(false);
-        caller(2);
+        TestLineOptions options;
+        options.paced = paced;
+        machine.attachLine(2, options);
     }
     void pageLength(int n) { dropFile.set(DropFile::PAGE_LENGTH, std::to_string(n)); }
     // The caller types keys at these seconds; each answers the prompt waiting then.
@@ -145,6 +147,7 @@ struct FirstByteCase {
     std::string body;
     std::string shown;  // what the caller gets between the display's newlines
 };
+void PrintTo(const FirstByteCase& c, std::ostream* os) { *os << c.name; }
 class FirstByte : public TextDisplay, public ::testing::WithParamInterface<FirstByteCase> {};
 
 TEST_P(FirstByte, IsShownOrActsAsAControlCode) {
@@ -184,10 +187,17 @@ TEST_F(TextDisplay, AnyKeyFileAnswersItsPromptsWithKeysTypedAhead) {
                                kAnyKey + erased(28) + numberedLines(21, 25) + "\r\n");
 }
 
-TEST_F(TextDisplay, CtrlXFromTheCallerStopsAContinuousDisplay) {
+// Bytes move at 2400 bits per second, so that time passes while the file is sent and a
+// single byte typed by the caller leaves the UART's receive FIFO on its timeout.
+class PacedTextDisplay : public TextDisplay {
+protected:
+    PacedTextDisplay() : TextDisplay(true) {}
+};
+
+TEST_F(PacedTextDisplay, CtrlXFromTheCallerStopsAContinuousDisplay) {
     textBody = numberedLines(1, 200);
     pageLength(10);
-    callerTypesAt({{10, "c"}, {20, "x"}});
+    callerTypesAt({{10, "c"}, {30, "x"}});
     machine.when(callerReceived(machine.line(2), "line 30"),
                  [this] { machine.line(2).send("\x18"); });
     EXPECT_EQ(runGate(), 157);
@@ -213,6 +223,7 @@ struct PageLengthCase {
     int pageLength;
     int prompts;  // in a 5-line file
 };
+void PrintTo(const PageLengthCase& c, std::ostream* os) { *os << c.name; }
 class PageLength : public TextDisplay, public ::testing::WithParamInterface<PageLengthCase> {};
 
 TEST_P(PageLength, PromptsAsTheSignedComparisonSays) {
