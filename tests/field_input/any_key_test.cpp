@@ -10,16 +10,16 @@
 
 namespace {
 
-// Keys no editor takes: control characters other than Backspace and Enter, bytes 127 to
+// Keys no editor takes: control characters other than Backspace and Enter, bytes 128 to
 // 255 (255 comes back as nothing), status pages (-2), Ctrl-F10 (359) and other keys
-// without a character. F5, F8 and F10 are left out: they open the shell, end the session
-// and start a chat.
+// without a character. The keyboard gives Ctrl-Backspace (127) as Backspace. F5, F8 and
+// F10 are left out: they open the shell, end the session and start a chat.
 std::vector<Key> junkKeys() {
     std::vector<Key> keys;
     for (int c = 1; c < 32; c++)
         if (c != 8 && c != 13)
             keys.push_back(Key{(uint8_t)c, 0});
-    for (int c = 127; c < 256; c++)
+    for (int c = 128; c < 256; c++)
         keys.push_back(Key{(uint8_t)c, 0});
     for (uint8_t scan : {SCAN_F1, SCAN_HOME, SCAN_END, SCAN_PGDN, SCAN_PGUP, SCAN_LEFT,
                          SCAN_RIGHT, SCAN_INS, SCAN_DEL, SCAN_CTRL_F10, SCAN_UP})

@@ -44,13 +44,16 @@ TEST_F(EditorTest, TwelveXOverFiveBlanksTakesFiveKeys) {
 
 TEST_F(EditorTest, CursorNeverStandsLeftOfTheFieldsFirstCharacter) {
     int leftmost = 80;
+    bool watching = true;  // until Enter, whose new line starts at column 0
     m.when([&] {
-        if (m.exited() == false && m.cursorRow() == 0 && m.cursorColumn() < leftmost)
+        if (watching && m.cursorColumn() < leftmost)
             leftmost = m.cursorColumn();
         return false;
     }, [] {});
     GuardedField field;
-    press(keysOf("AB\b\b\b\bC\r"));
+    press(keysOf("AB\b\b\b\bC"));
+    m.at(nextKeyAt, [&] { watching = false; });
+    press(keysOf("\r"));
     runLocal([&] {
         sendText("Password: ");
         leftmost = 80;  // from here on the field is on the screen
@@ -117,7 +120,7 @@ TEST_F(EditorTest, EnterAtOnceReturnsTheFirstInputPositionAndLeavesTheFieldAsDra
         {DATE, 8, "  /  /  ", 0},
         {"(999) 999", 9, "(   )    ", 1},
         {"--XX", 4, "--  ", 2},
-        {"AB-99", 3, "AB-", 0},  // the template is longer than the buffer
+        {"(-99", 3, "(- ", 2},  // the template is longer than the buffer
     };
     const int n = sizeof cases / sizeof cases[0];
     GuardedField fields[n];
@@ -149,7 +152,7 @@ TEST_F(EditorTest, ValidationAtFourPutsTheCursorBackFivePlaces) {
     int16_t result = -5;
     validations = 0;
     press(keysOf("123456\r"));  // Enter at index 8
-    noteCursorAt(1.25, &r, &column);
+    noteCursorAt(1.15, &r, &column);
     press(keysOf("9\r"));       // the second pass starts at index 3
     runLocal([&] { result = editField(field.fill(8), DATE, 0, rejectOnceAtFour, 0); });
     EXPECT_EQ(column, 3);
