@@ -1,0 +1,77 @@
+// TOLVEK_CONSOLE=dump:FILE: the final screen written as UTF-8 text, also when the program
+// is ended by a signal; and the code page 437 table behind every console's drawing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/console/cp437.h"
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(DumpConsole, SigtermWritesTheScreenAndExitsWithZero) {
+    char dir[] = "/tmp/tolvek-dump-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string dump = std::string(dir) + "/screen.txt";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(ready[1], STDERR_FILENO);
+        setenv("TOLVEK_CONSOLE", ("dump:" + dump).c_str(), 1);
+        execl(CONSOLE_DEMO_BINARY, CONSOLE_DEMO_BINARY, (char*)nullptr);
+        _exit(127);
+    }
+    close(ready[1]);
+    char word[16] = {};
+    ASSERT_GT(read(ready[0], word, sizeof word - 1), 0);  // the picture is drawn
+    EXPECT_STREQ(word, "ready\n");
+    kill(child, SIGTERM);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::vector<std::string> lines = linesOf(dump);
+    ASSERT_EQ(lines.size(), 25u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[2], "          ╔═══════════════════╗");
+    EXPECT_EQ(lines[3], "          ║  CONSOLE DEMO     ║");
+    EXPECT_EQ(lines[6], "          ░▒▓█  ↑↓");
+    EXPECT_EQ(lines[10], "ready");
+    close(ready[0]);
+    unlink(dump.c_str());
+    rmdir(dir);
+}
+
+// A slip in the table would show as two characters drawn alike.
+TEST(Cp437, EveryCharacterHasAGlyphOfItsOwn) {
+    std::set<uint32_t> seen;
+    for (int c = 1; c < 256; c++) EXPECT_TRUE(seen.insert(cp437ToUnicode(uint8_t(c))).second) << c;
+    EXPECT_EQ(cp437ToUnicode(0x00), uint32_t(' '));
+    EXPECT_EQ(cp437ToUnicode(0x18), 0x2191u);  // ↑
+    EXPECT_EQ(cp437ToUnicode(0x19), 0x2193u);  // ↓
+    EXPECT_EQ(cp437ToUnicode(0xC4), 0x2500u);  // ─
+    EXPECT_EQ(cp437ToUnicode(0xDB), 0x2588u);  // █
+    EXPECT_EQ(unicodeToCp437(0x00E9), 0x82);   // é typed on the terminal
+    std::string text;
+    appendUtf8(text, 0x2554);
+    EXPECT_EQ(text, "╔");
+}
+
+}  // namespace
