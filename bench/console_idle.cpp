@@ -63,7 +63,7 @@ int main() {
     printf("idle keyboard poll CPU: %.2f %% of one core — int 16h 01h polled for %.0f s "
            "on the host clock with no key, CPU from wait4 rusage over wall time\n",
            100.0 * cpu / wall, kSeconds);
-    printf("idle keyboard polls: %.0f per second — the same run: status calls answered, "
-           "each waiting at most until the next timer tick once idle\n", double(polls) / wall);
+    printf("idle keyboard polls: %.0f per second — the same run: once idle, each call blocks "
+           "in poll() until input or the next timer tick\n", double(polls) / wall);
     return 0;
 }
