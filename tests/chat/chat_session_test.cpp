@@ -20,8 +20,16 @@ protected:
     void atTheNoticePrompt(std::function<void()> action) {
         machine.whenScreenShows("Press [Any Key]", std::move(action));
     }
+    // A second after the greeting: the operator and the caller type at human speed.
+    // The answered prompt erases the chat's last line afterwards, so what the operator saw
+    // is caught while the chat runs.
+    void noteScreenShows(const std::string& text, bool* seen) {
+        machine.whenScreenShows(text, [seen] { *seen = true; });
+    }
     void whenChatOpens(std::function<void()> action) {
-        machine.whenScreenShows("Hi, This Is SYSOP", std::move(action));
+        machine.whenScreenShows("Hi, This Is SYSOP", [this, action] {
+            machine.at(machine.secondsSinceStart() + 1, action);
+        });
     }
 };
 
@@ -31,13 +39,15 @@ TEST_F(ChatCall, BothSidesTypeInTwoColoursAndTheCallerEndsWithCtrlX) {
     atTheNoticePrompt([&] { machine.pressScan(kF10); });
     whenChatOpens([&] { machine.typeText("Hello caller\r"); });
     machine.when(callerReceived(line, "Hello caller\r\n"), [&] { line.send("hi sysop\x18"); });
+    bool operatorSawCaller = false;
+    noteScreenShows("hi sysop", &operatorSawCaller);
     EXPECT_EQ(runGate(), 157);
     std::string wire = callerSaw();
     EXPECT_THAT(wire, HasSubstr("Hi, This Is SYSOP\r\n\a"));
     EXPECT_THAT(wire, HasSubstr("\x1b[0;1;32mHello caller\r\n"));
     EXPECT_THAT(wire, HasSubstr("\x1b[0;1;37mhi sysop"));
     EXPECT_THAT(wire, Not(HasSubstr("\x18")));
-    EXPECT_THAT(screen(), HasSubstr("hi sysop"));
+    EXPECT_TRUE(operatorSawCaller);
     EXPECT_THAT(screen(), HasSubstr("Welcome to the door."));
 }
 
@@ -45,8 +55,10 @@ TEST_F(ChatCall, BothSidesTypeInTwoColoursAndTheCallerEndsWithCtrlX) {
 TEST_F(ChatCall, LocalChatSwallowsCtrlKAndEndsAtEsc) {
     atTheNoticePrompt([&] { machine.pressScan(kF10); });
     whenChatOpens([&] { machine.typeText("ab\x0b" "cd\x1b"); });
+    bool shown = false;
+    noteScreenShows("abcd", &shown);
     EXPECT_EQ(runGate(), 157);
-    EXPECT_THAT(screen(), HasSubstr("abcd"));
+    EXPECT_TRUE(shown);
     EXPECT_THAT(screen(), HasSubstr("Welcome to the door."));
 }
 
@@ -58,8 +70,10 @@ TEST_F(ChatCall, CallersEscDoesNotEndTheChat) {
     whenChatOpens([&] { line.send("up\x1b"); });
     machine.when(callerReceived(line, "up\x1b"), [&] { line.send("still here"); });
     machine.when(callerReceived(line, "still here"), [&] { machine.pressKey(27); });
+    bool shown = false;
+    noteScreenShows("still here", &shown);
     EXPECT_EQ(runGate(), 157);
-    EXPECT_THAT(screen(), HasSubstr("still here"));
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(ChatCall, TwoAndAHalfMinutesOfChatGiveBackTwoMinutes) {
