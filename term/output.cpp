@@ -5,14 +5,21 @@
 #include "session/shared_state.h"
 #include "term/text_display.h"
 
-enum : uint8_t { BEL = 7, BACKSPACE = 8, LINE_FEED = 10 };
+enum : uint8_t { BEL = 7, BACKSPACE = 8, LINE_FEED = 10, DIRECT_INPUT_REQUEST = 0xFF };
 
 static const char CRLF[] = "\r\n";
 static const char ERASE_STEP[] = "\b \b";
 static const char ANSI_CURSOR_LEFT[] = "\x1b[1D";
 
+// Direct console output with DL = FFh is a console input request, which would show nothing
+// and take a waiting key; that one byte goes out through the standard output instead.
+static void localByte(uint8_t c) {
+    if (c == DIRECT_INPUT_REQUEST) dosPutchar(c);
+    else dosDirectOut((char)c);
+}
+
 void localText(const char* s) {
-    for (; *s != '\0'; s++) dosDirectOut(*s);
+    for (; *s != '\0'; s++) localByte((uint8_t)*s);
 }
 
 void sendText(const char* s) {
@@ -21,7 +28,7 @@ void sendText(const char* s) {
 }
 
 void sendChar(int c) {
-    dosDirectOut((char)(c & 0xFF));
+    localByte((uint8_t)c);
     if (!localMode) comPutByte((uint8_t)c);
 }
 

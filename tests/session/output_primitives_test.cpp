@@ -85,6 +85,22 @@ TEST(LocalOutput, CursorLeftAndEraseRewriteTheLine) {
     EXPECT_EQ(machine.cursorColumn(), 4);
 }
 
+// Byte FFh by direct console output would be DOS's console input request: it would show
+// nothing and take the waiting key.
+TEST(LocalOutput, ByteFFIsShownAndLeavesAWaitingKeyAlone) {
+    TestMachine machine;
+    machine.pressKey('k');
+    machine.run([] {
+        localMode = 1;
+        sendChar(0xFF);
+        sendText("\xff!");
+    });
+    EXPECT_EQ(machine.charAt(0, 0), 0xFF);
+    EXPECT_EQ(machine.charAt(0, 1), 0xFF);
+    EXPECT_EQ(machine.charAt(0, 2), '!');
+    EXPECT_EQ(machine.keysWaiting(), 1u);
+}
+
 // A remote line opened by the driver itself, so that each primitive's bytes can be told
 // apart on both channels.
 class RemoteOutput : public GateFixture {
