@@ -100,7 +100,9 @@ uint8_t Uart16550::readIir() {
 uint8_t Uart16550::readLsr() {
     uint8_t value = s_.lsr;
     s_.lsr &= ~(UART_LSR_ERRORS | UART_LSR_FIFOE);
-    if (value == s_.lastLsrRead && !(value & UART_LSR_DR)) noteIdle();
+    // A loop that waits for THRE (and finds nothing new) is idle; a send loop that finds
+    // THRE set each time is not.
+    if (value == s_.lastLsrRead && !(value & (UART_LSR_DR | UART_LSR_THRE))) noteIdle();
     s_.lastLsrRead = value;
     if (value & UART_LSR_ERRORS) updateIrq();
     return value;

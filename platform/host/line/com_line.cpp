@@ -164,7 +164,12 @@ void ComLine::transmitterLoaded() {
         updateModemLines();
         return;
     }
-    if (!uart_.shifting()) startCharacter(std::max(clock_.nowMicros(), txDoneMicros_));
+    if (uart_.shifting()) return;
+    // A stream the host woke up late for keeps its place on the wire: a byte loaded within
+    // kLateStartMicros of the last one's end follows it without a gap, so host jitter does
+    // not slow the line below its rate (and the line never runs faster than its rate).
+    int64_t now = clock_.nowMicros();
+    startCharacter(now - txDoneMicros_ <= kLateStartMicros ? txDoneMicros_ : now);
 }
 
 // In loopback the chip holds its modem-control outputs inactive.
@@ -177,8 +182,9 @@ void ComLine::lineParametersChanged(uint16_t divisor, uint8_t lcr) {
     backend_->setLineParameters(divisor, lcr);
 }
 
+// Output is not written here: the program reads MSR before every byte it sends, and a
+// write per byte would undo the coalescing. The machine's idle wait flushes instead.
 void ComLine::idlePoll() {
-    if (firstUnflushedMicros_ >= 0) flush(clock_.nowMicros());
     if (hooks_.idlePoll) hooks_.idlePoll();
 }
 

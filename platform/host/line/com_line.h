@@ -7,8 +7,8 @@
 // as the chip does when the program does not keep up. Either way, when the backend's queue
 // is full the byte stays in the transmitter (THRE clear) and CTS drops until there is room.
 //
-// Output is coalesced in the backend's queue and written when the program waits (a status
-// poll that finds nothing, the machine going idle), when much is queued, or a few
+// Output is coalesced in the backend's queue and written when the machine goes idle (the
+// program waits for input or for the transmitter), when much is queued, or a few
 // milliseconds after the first unwritten byte.
 #ifndef TOLVEK_HOST_COM_LINE_H
 #define TOLVEK_HOST_COM_LINE_H
@@ -49,6 +49,7 @@ public:
     static const int64_t kFlushDelayMicros = 2000;
     static const size_t kCoalesceBytes = 16384;
     static const int kShutdownWaitMillis = 2000;
+    static const int64_t kLateStartMicros = 10000;
 
 private:
     void hostIo(int64_t now);

@@ -1,0 +1,38 @@
+// The line's timing rules as the UART shows them: paced characters at the divisor's rate,
+// and a caller with no room holding THRE and CTS.
+#include <gtest/gtest.h>
+
+#include "tests/platform_uart/port_script.h"
+
+namespace {
+
+TEST(LineTiming, PacedTransmitterSendsOneCharacterPerCharacterTime) {
+    PortRig rig(true, true);
+    rig.run({W(UART_LCR, UART_LCR_DLAB), W(UART_DLL, 3), W(UART_LCR, 0x03), W(UART_FCR, 0x01)});
+    const int64_t character = rig.uart.characterMicros();  // 38400 bit/s, 8N1
+    ASSERT_EQ(260, character);
+    int64_t start = rig.clock.now;
+    for (int i = 0; i < 100; i++) {
+        while (!(rig.in(UART_LSR) & UART_LSR_THRE)) rig.pass(rig.line->nextDeadline() - rig.clock.now);
+        rig.out(UART_TX, uint8_t('0' + i % 10));
+    }
+    while (!(rig.in(UART_LSR) & UART_LSR_TEMT)) rig.pass(rig.line->nextDeadline() - rig.clock.now);
+    EXPECT_EQ(100 * character, rig.clock.now - start);
+    EXPECT_EQ(100u, rig.caller->sent.size());
+    EXPECT_EQ("0123456789", rig.caller->sent.substr(90));
+}
+
+TEST(LineTiming, CallerWithoutRoomHoldsThreAndCtsUntilItTakesBytesAgain) {
+    PortRig rig;
+    rig.run({
+        W(UART_FCR, 0x01), R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DCD),
+        CallerRoom(1), W(UART_TX, 'a'), W(UART_TX, 'b'),
+        RM(UART_LSR, UART_LSR_THRE | UART_LSR_TEMT, 0),
+        R(UART_MSR, UART_MSR_DSR | UART_MSR_DCD | UART_MSR_DCTS),
+        CallerRoom(10), RM(UART_LSR, UART_LSR_THRE | UART_LSR_TEMT, UART_LSR_THRE | UART_LSR_TEMT),
+        R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DCD | UART_MSR_DCTS),
+    });
+    EXPECT_EQ("ab", rig.caller->sent);
+}
+
+}  // namespace
