@@ -43,12 +43,13 @@ TEST(AccessList, ASecondCheckRefusesAgainByReadingTheCreatedList) {
 
 // Each child runs one check on its own copy of the machine, over the same disk directory,
 // and reports through its exit status; both start together when the pipe closes.
-pid_t checkInChild(TestMachine& m, int startPipe, const char* userName) {
+pid_t checkInChild(TestMachine& m, const int startPipe[2], const char* userName) {
     pid_t pid = fork();
     if (pid != 0)
         return pid;
+    close(startPipe[1]);  // else the child's own copy keeps the pipe from closing
     char go;
-    if (read(startPipe, &go, 1) < 0)
+    if (read(startPipe[0], &go, 1) < 0)
         _exit(100);
     int admitted = -1;
     int code = m.run([&] { admitted = checkAs(userName); });
@@ -61,9 +62,9 @@ int statusOf(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The other side of the race: a node (here the test itself) writes a whole list the moment
-// the checks start. Whoever creates the file first owns it: the list is either the node's,
-// untouched, or the checks' single line, never the node's list emptied.
+// The other side of the race: a node (here the test itself) that keeps deleting and writing
+// a whole list while a check runs over and over. Whoever creates the file first owns it, so
+// a list the node wrote must still be its own when the node reads it back.
 bool writeListIfNone(const std::string& hostPath, const std::string& text) {
     int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0)
@@ -73,25 +74,34 @@ bool writeListIfNone(const std::string& hostPath, const std::string& text) {
     return whole;
 }
 
+pid_t checkRepeatedlyInChild(TestMachine& m, int checks) {
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    int code = m.run([&] {
+        for (int i = 0; i < checks; i++)
+            checkAs("JOHN DOE");
+    });
+    _exit(code == TestMachine::kReturned ? 0 : 101);
+}
+
 TEST(AccessList, ChecksRacingANodeThatWritesTheListNeverEmptyIt) {
     const std::string nodeList = "ALICE\r\nJOHN DOE\r\n";
     TestMachine m;
-    for (int round = 0; round < 40; round++) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        unlink(m.hostPath(LIST).c_str());
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t a = checkInChild(m, fds[0], "JOHN DOE");
-        pid_t b = checkInChild(m, fds[0], "ALICE");
-        close(fds[0]);
-        close(fds[1]);  // both children start now
-        usleep(25 * (round % 20));  // spread the node's write over the checks' window
-        bool nodeWon = writeListIfNone(m.hostPath(LIST), nodeList);
-        int resultA = statusOf(a), resultB = statusOf(b);
-        EXPECT_TRUE(resultA == 0 || resultA == 1) << resultA;
-        EXPECT_TRUE(resultB == 0 || resultB == 1) << resultB;
-        EXPECT_EQ(m.readFile(LIST), nodeWon ? nodeList : "9999\r\n");
+    const std::string path = m.hostPath(LIST);
+    pid_t checker = checkRepeatedlyInChild(m, 5000);
+    int written = 0, replaced = 0, status = 0;
+    while (waitpid(checker, &status, WNOHANG) == 0) {
+        unlink(path.c_str());
+        if (!writeListIfNone(path, nodeList))
+            continue;  // the check created it first: its file, its single line
+        written++;
+        if (m.readFile(LIST) != nodeList)
+            replaced++;
     }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every check came back";
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(replaced, 0) << "of " << written << " lists the node wrote";
 }
 
 TEST(AccessList, TwoChecksAtOnceAgainstAMissingListLeaveOneLine) {
@@ -101,8 +111,8 @@ TEST(AccessList, TwoChecksAtOnceAgainstAMissingListLeaveOneLine) {
         unlink(m.hostPath(LIST).c_str());
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        pid_t a = checkInChild(m, fds[0], "JOHN DOE");
-        pid_t b = checkInChild(m, fds[0], "ALICE");
+        pid_t a = checkInChild(m, fds, "JOHN DOE");
+        pid_t b = checkInChild(m, fds, "ALICE");
         close(fds[0]);
         close(fds[1]);  // both children start now
         EXPECT_EQ(statusOf(a), 0);

@@ -32,6 +32,8 @@ struct ListCase {
     const char* userName;
     int exitCode;
 };
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
 
 class AccessListCases : public GateFixture, public ::testing::WithParamInterface<ListCase> {};
 

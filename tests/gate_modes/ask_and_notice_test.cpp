@@ -19,13 +19,15 @@ struct Answer {
     const char* keys;
     int exitCode;
 };
+void PrintTo(const Answer& c, std::ostream* os) { *os << c.name; }
+
 
 class AskMode : public GateFixture, public ::testing::WithParamInterface<Answer> {};
 
 // Only the first character counts, and only a capital N (readKey raises n) denies.
 TEST_P(AskMode, TheAnswersFirstCharacterDecides) {
     config.mode(1);
-    machine.whenScreenShows("Do you wish to continue (Y/n): ",
+    machine.whenScreenShows("Do you wish to continue (Y/n):",
                             [this] { machine.typeText(GetParam().keys); });
     EXPECT_EQ(runGate(), GetParam().exitCode) << screen();
     EXPECT_THAT(screen(), HasSubstr("Tolvek v2.4"));
@@ -82,6 +84,8 @@ struct NoticeCase {
     const char* name;
     const char* modeLine;
 };
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+
 
 class NoticeMode : public GateFixture, public ::testing::WithParamInterface<NoticeCase> {};
 

@@ -38,6 +38,8 @@ struct PasswordCase {
     std::vector<std::string> tries;
     int exitCode;
 };
+void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PasswordCases : public PasswordGate, public ::testing::WithParamInterface<PasswordCase> {};
 
