@@ -101,6 +101,21 @@ TEST_F(PasswordGate, TheFieldIsAsWideAsThePasswordAndEchoesDots) {
     EXPECT_THAT(callerSaw(), Not(HasSubstr("SESAME")));
 }
 
+// Bytes no position takes, from the caller: NUL, control characters, DEL and 128 to 255.
+std::string callerJunk() {
+    std::string s;
+    for (int c = 0; c < 256; c++)
+        if ((c < 32 && c != 8 && c != 13) || c >= 127)
+            s += (char)c;
+    return s;
+}
+
+TEST_F(PasswordGate, CallerBytesNoPositionTakesChangeNothing) {
+    callerTypes({callerJunk() + "SES" + callerJunk() + "AME" + callerJunk() + "\r"});
+    EXPECT_EQ(runGate(), PROCEED) << saw();
+    EXPECT_EQ(countOf(callerSaw(), PROMPT), 1);
+}
+
 // In the editor every key restarts the idle limit, so a slow typist is not ended.
 TEST_F(PasswordGate, KeysEveryThirtySecondsKeepTheCallerPastFourMinutes) {
     config.mode(2);
