@@ -125,6 +125,7 @@ bool endsWith(const std::string& sent, const char* words) {
 void checkVerdict(int code, const CallSetup& setup, const CallRecord& rec) {
     if (code != 157 && code != 0 && code != 1) fuzzFail("exit code %d", code);
     if (rec.lostShown && !rec.carrierDropped) fuzzFail("Lost Carrier! with the carrier on");
+    if (rec.lostShown && code != 0) fuzzFail("a lost carrier ended with %d", code);
     if (code != 157 || rec.lostShown) return;
     if (setup.mode == 2 && !typedEveryCharacterOf(rec.typed, kPassword))
         fuzzFail("let through in the password mode without the password typed");
