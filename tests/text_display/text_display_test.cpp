@@ -245,3 +245,56 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PageLength, ::testing::ValuesIn(std::vector<Pa
 }), [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+std::string pseudoRandomBytes(size_t size) {
+    std::string s(size, '\0');
+    uint32_t x = 12345;
+    for (size_t i = 0; i < size; i++) {
+        x = x * 1103515245u + 12345u;
+        s[i] = char(x >> 24);
+    }
+    return s;
+}
+
+// Anything at all in the text file: binary with 0xFF and ESC, no line feeds, large.
+struct BadFileCase {
+    const char* name;
+    std::string body;
+    int pageLength;
+};
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+class BadFile : public GateFixture, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFile, IsShownToTheEndLocally) {
+    textBody = GetParam().body;
+    dropFile.set(DropFile::PAGE_LENGTH, std::to_string(GetParam().pageLength));
+    std::string tail = "\r\nEND OF FILE\r\n";
+    textBody += tail;
+    machine.at(10, [this] { machine.typeText("           "); });  // answers any prompt
+    EXPECT_EQ(runGate(), 157) << screen();
+    EXPECT_NE(screen().find("END OF FILE"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, BadFile, ::testing::ValuesIn(std::vector<BadFileCase>{
+    {"BinaryMegabyteUnpaged", pseudoRandomBytes(1 << 20), 0},
+    {"NoLineFeedsTwoMegabytes", std::string(2 << 20, 'x'), 23},
+    {"AnsiArtEscapesAndFF", std::string(20000, '\x1b') + "[" + std::string(5000, '9') +
+                            std::string(3000, '\xff'), 23},
+}), [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Direct console output of 0xFF would be a console read: the byte must not take the key.
+TEST_F(GateFixture, ByteFFInTheFileIsShownAndTakesNoWaitingKey) {
+    textBody = "@A\xff\xff\xff" "B";
+    machine.typeText("x");  // typed ahead for the gate's key prompt
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_EQ(machine.keysWaiting(), 0u);
+    EXPECT_NE(screen().find("A\xff\xff\xff" "B"), std::string::npos) << screen();
+}
+
+}  // namespace
