@@ -62,15 +62,15 @@ TEST(DumpConsole, SigtermWritesTheScreenAndExitsWithZero) {
 // A slip in the table would show as two characters drawn alike.
 TEST(Cp437, EveryCharacterHasAGlyphOfItsOwn) {
     std::set<uint32_t> seen;
-    for (int c = 1; c < 256; c++) EXPECT_TRUE(seen.insert(cp437ToUnicode(uint8_t(c))).second) << c;
-    EXPECT_EQ(cp437ToUnicode(0x00), uint32_t(' '));
-    EXPECT_EQ(cp437ToUnicode(0x18), 0x2191u);  // ↑
-    EXPECT_EQ(cp437ToUnicode(0x19), 0x2193u);  // ↓
-    EXPECT_EQ(cp437ToUnicode(0xC4), 0x2500u);  // ─
-    EXPECT_EQ(cp437ToUnicode(0xDB), 0x2588u);  // █
-    EXPECT_EQ(unicodeToCp437(0x00E9), 0x82);   // é typed on the terminal
+    for (int c = 1; c < 256; c++) EXPECT_TRUE(seen.insert(cp437::toUnicode(uint8_t(c))).second) << c;
+    EXPECT_EQ(cp437::toUnicode(0x00), uint32_t(' '));
+    EXPECT_EQ(cp437::toUnicode(0x18), 0x2191u);  // ↑
+    EXPECT_EQ(cp437::toUnicode(0x19), 0x2193u);  // ↓
+    EXPECT_EQ(cp437::toUnicode(0xC4), 0x2500u);  // ─
+    EXPECT_EQ(cp437::toUnicode(0xDB), 0x2588u);  // █
+    EXPECT_EQ(cp437::fromUnicode(0x00E9), 0x82);   // é typed on the terminal
     std::string text;
-    appendUtf8(text, 0x2554);
+    cp437::appendUtf8(text, 0x2554);
     EXPECT_EQ(text, "╔");
 }
 

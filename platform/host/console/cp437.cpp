@@ -41,9 +41,11 @@ const uint16_t kCp437[256] = {
 
 }  // namespace
 
-uint32_t cp437ToUnicode(uint8_t c) { return kCp437[c]; }
+namespace cp437 {
 
-int unicodeToCp437(uint32_t code) {
+uint32_t toUnicode(uint8_t c) { return kCp437[c]; }
+
+int fromUnicode(uint32_t code) {
     if (code >= 0x20 && code < 0x7F) return static_cast<int>(code);
     for (int c = 0x80; c < 0x100; c++)
         if (kCp437[c] == code) return c;
@@ -67,3 +69,5 @@ void appendUtf8(std::string& out, uint32_t code) {
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
+
+}  // namespace cp437

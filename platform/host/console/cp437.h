@@ -6,10 +6,14 @@
 
 #include <string>
 
-uint32_t cp437ToUnicode(uint8_t c);
+namespace cp437 {
+
+uint32_t toUnicode(uint8_t c);
 // The code page 437 character drawn as `code`, or -1 when there is none (typed text only:
 // the symbols for control codes are never typed).
-int unicodeToCp437(uint32_t code);
+int fromUnicode(uint32_t code);
 void appendUtf8(std::string& out, uint32_t code);
+
+}  // namespace cp437
 
 #endif

@@ -49,7 +49,7 @@ bool keyStrokeForTypedCharacter(uint32_t character, KeyStroke* key) {
         *key = keyStrokeForCharacter(static_cast<uint8_t>(character));
         return true;
     }
-    int c = unicodeToCp437(character);
+    int c = cp437::fromUnicode(character);
     if (c < 0) return false;
     *key = keyStrokeForCharacter(static_cast<uint8_t>(c));
     return true;

@@ -151,7 +151,7 @@ void TtyConsole::drawCell(int row, int column, uint8_t character, uint8_t attrib
     }
     short pair = has_colors() ? short(1 + fg * CGA_COLOURS + bg) : 0;
     if (!has_colors() && (attribute & ATTR_BRIGHT)) attrs |= A_BOLD;
-    wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(character)), 0};
+    wchar_t text[2] = {static_cast<wchar_t>(cp437::toUnicode(character)), 0};
     cchar_t cell;
     setcchar(&cell, text, attrs, pair, nullptr);
     mvadd_wch(row, column, &cell);
