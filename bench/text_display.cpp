@@ -52,6 +52,16 @@ void showFileThroughput() {
            size / seconds / 1e6);
 }
 
+// 'S' while it sleeps in the machine's idle wait; 'Z' once it has ended.
+char processState(pid_t pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    std::ifstream in(path);
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
 double processCpuSeconds(pid_t pid) {
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
@@ -95,10 +105,11 @@ void cpuAtMorePrompt() {
     auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(5));
     double cpuAfter = processCpuSeconds(pid);
+    char state = processState(pid);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    if (cpuBefore < 0 || cpuAfter < 0) {
+    if (cpuBefore < 0 || cpuAfter < 0 || state == 'Z' || state == '?') {
         printf("CPU at a MORE prompt: unmeasured — the binary had ended before the prompt\n");
     } else {
         printf("CPU at a MORE prompt: %.2f %% of a core — the built binary, local session, "
