@@ -23,3 +23,5 @@ void installExitSignals() {
 bool exitSignalPending() { return pendingSignal != 0; }
 
 int exitSignalNumber() { return pendingSignal; }
+
+void clearExitSignal() { pendingSignal = 0; }

@@ -7,5 +7,6 @@
 void installExitSignals();
 bool exitSignalPending();
 int exitSignalNumber();  // the signal that arrived, 0 for none
+void clearExitSignal();  // for a test that raised one and carries on in the same process
 
 #endif

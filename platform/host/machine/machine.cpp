@@ -111,10 +111,11 @@ void Machine::serviceSources() {
         if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->service(now);
 }
 
-// Keys typed on the host wait there while the BIOS buffer is full, so none is lost. The
-// keyboard is an interrupt source on a PC: with interrupts off, typed keys wait too.
+// Keys typed on the host wait there while the BIOS buffer is full, so none is lost. They
+// are taken whatever the interrupt flag: the BIOS's int 16h enables interrupts itself, so
+// a program waiting for a key with interrupts off still gets it.
 void Machine::takeTypedKeys() {
-    if (!backend_ || !interruptFlag_) return;
+    if (!backend_) return;
     KeyStroke key;
     while (!keyboard_.full() && backend_->takeKey(&key)) {
         noteActivity();
