@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include <ostream>
 #include <string>
@@ -113,6 +114,29 @@ TEST(ConfigFile, MissingFileIsReportedOnStandardOutputWithExitCodeOne) {
     int code = machine.run([] { readConfigHead("NOPE.CNF"); });
     EXPECT_EQ(code, 1);
     EXPECT_NE(machine.screenText().find("Could Not Read NOPE.CNF"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConfigFile, OneLongLineOfBinaryBytesOverrunsNoField) {
+    TestMachine machine;
+    std::string junk;
+    uint32_t x = 777;
+    for (int i = 0; i < 5000; i++) {
+        x = x * 1103515245u + 12345u;
+        char c = static_cast<char>(x >> 24);
+        junk += (c == '\n' || c == '\x1a') ? ' ' : c;
+    }
+    machine.writeFile("TOLVEK.CNF", junk);
+    int code = machine.run([] { readConfigTail(readConfigHead("TOLVEK.CNF")); });
+    EXPECT_EQ(code, int{TestMachine::kReturned});
+    EXPECT_LE(strlen(GateConfig.dropFileDir), 49u);
+    EXPECT_LE(strlen(GateConfig.bbsName), 58u);
+    EXPECT_LE(strlen(GateConfig.proceedMessage), 79u);
+    EXPECT_LE(strlen(GateConfig.gatePassword), 97u);
+    EXPECT_LE(strlen(GateConfig.accessListFile), 81u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the reader made of it.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -218,6 +220,35 @@ TEST_F(GateFixture, MissingDropFileReadsAsOneWithTheNamesEmptied) {
     EXPECT_EQ(result, 1);
     EXPECT_STREQ(SessionInfo.userName, "");
     EXPECT_EQ(SessionInfo.defaultColour, 14);
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes of every value and no line end anywhere: each field ends within its capacity.
+TEST_F(GateFixture, BinaryFileWithoutLineEndsOverrunsNoField) {
+    std::string junk;
+    uint32_t x = 12345;
+    for (int i = 0; i < 20000; i++) {
+        x = x * 1103515245u + 12345u;
+        char c = static_cast<char>(x >> 24);
+        junk += (c == '\n' || c == '\x1a') ? 'q' : c;
+    }
+    writeDropFile = false;
+    machine.writeFile(dropFilePath, junk);
+    int16_t result = -1;
+    runWithFiles([&] {
+        readConfigHead(configPath.c_str());
+        result = readDropFile();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_LE(strlen(SessionInfo.userName), 32u);
+    EXPECT_LE(strlen(SessionInfo.firstName), 25u);
+    EXPECT_LE(strlen(SessionInfo.businessPhone), 97u);
+    EXPECT_LE(strlen(SessionInfo.mainDirectory), 49u);
+    EXPECT_LE(strlen(SessionInfo.operatorName), 15u);
+    EXPECT_LE(strlen(SessionInfo.lastScanDate), 11u);
 }
 
 }  // namespace
