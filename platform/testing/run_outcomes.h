@@ -8,6 +8,8 @@ struct ProgramExited {
     int code;  // the low 8 bits, as DOS keeps them
 };
 
-struct RunTimedOut {};
+struct RunTimedOut {
+    const char* reason;
+};
 
 #endif

@@ -12,6 +12,7 @@
 #include "platform/host/line/com_ports.h"
 #include "platform/host/machine/machine.h"
 #include "platform/testing/run_outcomes.h"
+#include "platform/testing/run_watch.h"
 #include "platform/testing/test_console.h"
 #include "platform/testing/test_script.h"
 #include "platform/testing/virtual_clock.h"
@@ -42,6 +43,7 @@ struct TestMachine::Impl {
     std::unique_ptr<Machine> machine;
     TestConsole console;
     TestScript script;
+    RunWatch watch;
     std::string disk;
     int64_t startMicros = kStartTime * kMicros;
     double timeLimitSeconds = kDefaultTimeLimitSeconds;
@@ -75,6 +77,7 @@ TestMachine::TestMachine() : impl_(new Impl) {
     impl_->wireTraces();
     impl_->machine->setConsoleBackend(&impl_->console);
     impl_->machine->addSource(&impl_->script);
+    impl_->machine->addSource(&impl_->watch);
     impl_->disk = makeDiskDir();
     impl_->machine->dos().mapDrive('C', impl_->disk);
     impl_->machine->dos().setCurrentDirectory("C:\\");
@@ -254,9 +257,10 @@ int TestMachine::run(std::function<void()> body) {
         impl_->exited = true;
         impl_->exitCode = e.code;
         return e.code;
-    } catch (const RunTimedOut&) {
-        ADD_FAILURE() << "the program was still running after " << impl_->timeLimitSeconds
-                      << " s of virtual time; the screen:\n"
+    } catch (const RunTimedOut& e) {
+        ADD_FAILURE() << "the program was still running after " << secondsSinceStart()
+                      << " s of virtual time (limit " << impl_->timeLimitSeconds << " s): "
+                      << e.reason << "; the screen:\n"
                       << screenText();
         return kReturned;
     }

@@ -7,7 +7,7 @@ void VirtualClock::idleUntil(int64_t deadlineMicros, std::vector<pollfd>&) {
     idleWaits_++;
     if (deadlineMicros > limit_) {
         now_ = limit_;
-        throw RunTimedOut{};
+        throw RunTimedOut{"virtual time reached the run's limit"};
     }
     if (deadlineMicros > now_) now_ = deadlineMicros;
 }

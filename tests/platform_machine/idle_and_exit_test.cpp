@@ -117,3 +117,11 @@ TEST(RunResult, ABodyThatReturnsGivesReturned) {
     EXPECT_EQ(tm.run([] { dosPrintf("done"); }), TestMachine::kReturned);
     EXPECT_FALSE(tm.exited());
 }
+
+TEST(RunLimit, ABusyLoopThatNeverLetsTimePassIsStoppedToo) {
+    TestMachine tm;
+    EXPECT_NONFATAL_FAILURE(tm.run([] {
+        for (;;) pcIn(0x3FD);
+    }),
+                            "without letting virtual time pass");
+}

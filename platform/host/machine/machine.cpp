@@ -134,12 +134,15 @@ void Machine::deliverInterrupts() {
         interruptFlag_ = false;
         REGS r = {};
         noteActivity();
+        handlerDepth_++;
         try {
             vectors_.call(uint8_t(vector), &r);
         } catch (...) {
+            handlerDepth_--;
             interruptFlag_ = true;
             throw;
         }
+        handlerDepth_--;
         interruptFlag_ = true;
     }
 }
@@ -161,8 +164,10 @@ void Machine::ctrlBreak() {
     vectors_.call(BIOS_BREAK_VECTOR, &r);
 }
 
+// An interrupt handler that finds nothing is not the program waiting: only the main line
+// makes the machine idle.
 void Machine::noteIdlePoll() {
-    if (++idlePolls_ < kIdleThreshold) return;
+    if (handlerDepth_ > 0 || ++idlePolls_ < kIdleThreshold) return;
     idlePolls_ = kIdleThreshold;  // stays idle until activity
     goIdle();
 }

@@ -129,6 +129,7 @@ private:
 
     bool interruptFlag_ = true;
     bool servicing_ = false;
+    int handlerDepth_ = 0;  // hardware interrupt handlers running
     bool exiting_ = false;
     int idlePolls_ = 0;
     bool screenDirty_ = true;
