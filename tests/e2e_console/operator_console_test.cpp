@@ -66,12 +66,17 @@ TEST_F(OperatorConsole, F8SendsTheCallerBackToTheBbs) {
 TEST_F(OperatorConsole, F5OpensAShellWithTheStatusRowsIntact) {
     startAtThePrompt({"SHELL=/bin/sh", "PS1=shell> "});
     console.keys({"F5"});
-    ASSERT_TRUE(console.waitFor("shell> ")) << console.screen();
-    for (int i = 0; i < 30; i++) console.type("echo shell line " + std::to_string(i) + "\n");
-    ASSERT_TRUE(console.waitFor("shell line 29")) << console.screen();
+    // the prompt "shell> ", as the terminal shows it: without its trailing blank
+    ASSERT_TRUE(console.waitFor("shell>")) << console.screen();
+    for (int i = 0; i < 15; i++) {  // 30 rows of shell output: the window scrolls
+        console.type("echo shell line " + std::to_string(i));
+        console.keys({"Enter"});
+    }
+    ASSERT_TRUE(console.waitFor("shell line 14\n")) << console.screen();
     EXPECT_NE(console.row(23).find("JOHN SMITH"), std::string::npos) << console.screen();
     EXPECT_NE(console.row(24).find("[End]=Keys"), std::string::npos) << console.screen();
-    console.type("exit\n");
+    console.type("exit");
+    console.keys({"Enter"});
     EXPECT_TRUE(console.waitFor("I'm Back!")) << console.screen();
     console.type("x");
     EXPECT_EQ(console.exitCode(), 157);
