@@ -1,0 +1,85 @@
+// The configuration and the drop file cut after each of their lines, with and without the
+// last line's line end: every cut gives a call with a clear outcome.
+//
+// Configuration (a remote caller at a password gate who types SESAME at the prompt and
+// presses a key at "Press [Any Key]"): no line 1 leaves no drop-file directory, so DOOR.SYS
+// is not found (1); lines 1 to 5 name no text file (0); from line 6 on the caller gets in
+// (157): the notice mode until line 8 names the mode, then an empty password until line 9.
+//
+// Drop file (a notice-only gate, the caller pressing a key): before line 19 the caller has
+// no minutes left and the time runs out at the first key wait (0); from line 19 on the call
+// goes through (157).
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/gate_fixture.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Cut {
+    int keptLines;
+    bool lastLineEnd;
+};
+
+std::string cutName(const ::testing::TestParamInfo<Cut>& info) {
+    return "After" + std::to_string(info.param.keptLines) +
+           (info.param.lastLineEnd ? "" : "WithoutItsLineEnd");
+}
+
+class CutCall : public GateFixture, public ::testing::WithParamInterface<Cut> {
+protected:
+    void remoteCallerAnswers() {
+        dropFile.remote(2);
+        TestLine& line = caller(2);
+        machine.when(callerReceived(line, "Please enter password: "), [&line]() { line.send("SESAME\r"); });
+        machine.when(callerReceived(line, "Any Key"), [&line]() { line.send("x"); });
+    }
+};
+
+using ConfigCut = CutCall;
+using DropFileCut = CutCall;
+
+int configCutOutcome(int kept) {
+    if (kept == 0) return 1;
+    if (kept <= 5) return 0;
+    return 157;
+}
+
+TEST_P(ConfigCut, GivesAClearOutcome) {
+    config.mode(2);
+    config.keep(GetParam().keptLines).finalLineEnd(GetParam().lastLineEnd);
+    remoteCallerAnswers();
+    int code = runGate();
+    EXPECT_EQ(code, configCutOutcome(GetParam().keptLines)) << screen();
+    if (code == 1) EXPECT_THAT(screen(), HasSubstr("Could Not Read DOOR.SYS"));
+}
+
+TEST_P(DropFileCut, GivesAClearOutcome) {
+    dropFile.keep(GetParam().keptLines).finalLineEnd(GetParam().lastLineEnd);
+    remoteCallerAnswers();
+    int code = runGate();
+    if (GetParam().keptLines < 19) {
+        EXPECT_EQ(code, 0) << screen();
+        EXPECT_THAT(screen(), HasSubstr("Your Time Has Expired!"));
+    } else {
+        EXPECT_EQ(code, 157) << screen();
+    }
+}
+
+std::vector<Cut> everyCut(int lines) {
+    std::vector<Cut> cuts;
+    for (int k = 0; k <= lines; k++) {
+        cuts.push_back({k, true});
+        if (k > 0) cuts.push_back({k, false});
+    }
+    return cuts;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLine, ConfigCut, ::testing::ValuesIn(everyCut(10)), cutName);
+INSTANTIATE_TEST_SUITE_P(EveryLine, DropFileCut, ::testing::ValuesIn(everyCut(52)), cutName);
+
+}  // namespace
