@@ -81,7 +81,8 @@ void dosDirectOut(char c);
 void dosDirectOutString(const char* s);
 
 // The standard output stream (DOS handle 1). It reaches the DOS console, never the host's
-// standard output. Each write checks for a waiting Ctrl-C first, as DOS does.
+// standard output. It is a text-mode stream: a line feed is written as CR LF. Each write
+// checks for a waiting Ctrl-C first, as DOS does.
 int dosPutchar(int c);
 int dosPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

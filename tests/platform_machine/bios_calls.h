@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/host/dos/ansi_console.h"
+#include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 
 inline REGS callInt(uint8_t vector, uint8_t ah, uint8_t al = 0, uint16_t bx = 0, uint16_t cx = 0,
@@ -35,6 +37,10 @@ inline void teletype(const std::string& s) {
 }
 
 // Console output as a program writes it: the standard output stream.
-inline void consoleWrite(const std::string& s) { dosPrintf("%s", s.c_str()); }
+// Bytes straight into the console driver, as DOS hands them over (standard output would
+// turn each line feed into CR LF first).
+inline void consoleWrite(const std::string& s) {
+    machine().console().write(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
 
 #endif

@@ -18,16 +18,33 @@ void dosDirectOutString(const char* s) {
     while (*s) dosDirectOut(*s++);
 }
 
-int dosPutchar(int c) {
+static void displayChar(uint8_t c) {
     REGS r = {};
     r.h.ah = DOS_FN_DISPLAY_CHAR;
-    r.h.dl = uint8_t(c);
+    r.h.dl = c;
     pcInt(DOS_INT_VECTOR, &r);
+}
+
+// Standard output is a text-mode stream, as in the DOS C library: a line feed goes out as
+// carriage return and line feed.
+int dosPutchar(int c) {
+    if (uint8_t(c) == '\n') displayChar('\r');
+    displayChar(uint8_t(c));
     return uint8_t(c);
 }
 
-// A write to handle 1 (function 40h) in one piece; a long text is formatted into a buffer
-// of its own size rather than cut.
+static std::vector<uint8_t> withCarriageReturns(const char* text, size_t length) {
+    std::vector<uint8_t> out;
+    out.reserve(length + 16);
+    for (size_t i = 0; i < length; i++) {
+        if (text[i] == '\n') out.push_back('\r');
+        out.push_back(uint8_t(text[i]));
+    }
+    return out;
+}
+
+// A write to handle 1 (function 40h) in one piece, line feeds as CR LF; a long text is
+// formatted into a buffer of its own size rather than cut.
 int dosPrintf(const char* format, ...) {
     char small[512];
     va_list args;
@@ -46,6 +63,7 @@ int dosPrintf(const char* format, ...) {
     }
     Machine& m = machine();
     m.safePoint();
-    m.int21().writeStdout(reinterpret_cast<const uint8_t*>(text), size_t(length));
+    std::vector<uint8_t> bytes = withCarriageReturns(text, size_t(length));
+    m.int21().writeStdout(bytes.data(), bytes.size());
     return length;
 }
