@@ -9,6 +9,7 @@
 // Drop file (a notice-only gate, the caller pressing a key): before line 19 the caller has
 // no minutes left and the time runs out at the first key wait (0); from line 19 on the call
 // goes through (157).
+#include <ostream>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -24,6 +25,10 @@ struct Cut {
     int keptLines;
     bool lastLineEnd;
 };
+
+void PrintTo(const Cut& cut, std::ostream* os) {
+    *os << cut.keptLines << " lines" << (cut.lastLineEnd ? "" : ", no last line end");
+}
 
 std::string cutName(const ::testing::TestParamInfo<Cut>& info) {
     return "After" + std::to_string(info.param.keptLines) +
