@@ -20,7 +20,10 @@ struct SgrCase {
     uint8_t attribute;
 };
 
-void PrintTo(const SgrCase& c, std::ostream* os) { *os << "ESC" << c.sequence + 1; }
+// The sequence without its ESC; the empty case has none to skip.
+const char* afterEsc(const SgrCase& c) { return c.sequence[0] ? c.sequence + 1 : c.sequence; }
+
+void PrintTo(const SgrCase& c, std::ostream* os) { *os << "ESC" << afterEsc(c); }
 
 class AnsiColours : public ::testing::TestWithParam<SgrCase> {};
 
@@ -28,7 +31,7 @@ TEST_P(AnsiColours, SetTheAttributeOfWhatFollows) {
     TestMachine tm;
     consoleWrite(std::string("\x1b[0;1;33m\x1b[0m") + GetParam().sequence + "A");
     EXPECT_EQ(tm.charAt(0, 0), 'A');
-    EXPECT_EQ(tm.attrAt(0, 0), GetParam().attribute) << GetParam().sequence + 1;
+    EXPECT_EQ(tm.attrAt(0, 0), GetParam().attribute) << afterEsc(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
