@@ -1,0 +1,128 @@
+// Whole-call figures of the built binary with the caller on loopback telnet: keystroke-to-dot
+// latency at the password prompt, a large text file to the caller unpaged and paced, and the
+// CPU the node costs while the caller idles at a prompt.
+#include <stdio.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e_remote/remote_call.cpp"
+
+namespace {
+
+double seconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+struct Call {
+    GateDirectory dir;
+    Caller caller{true};
+    std::unique_ptr<GateProcess> gate;
+
+    Call(int mode, const std::string& password, int rate, const std::string& text, const std::string& options) {
+        ConfigFile config;
+        config.mode(mode);
+        config.set(ConfigFile::PASSWORD, password);
+        DropFile drop;
+        drop.remote(2, 9600);
+        drop.set(DropFile::PORT_RATE, std::to_string(rate));  // a locked port rate above the connect rate
+        drop.set(DropFile::PAGE_LENGTH, "0");
+        dir.writeGateFiles(config, drop, "NOTICE.TXT", text);
+        uint16_t port = freeLoopbackPort();
+        gate = std::make_unique<GateProcess>(
+            dir, std::map<std::string, std::string>{
+                     {"TOLVEK_COM2", "listen:127.0.0.1:" + std::to_string(port) + ",telnet" + options}});
+        caller.connectTo(port);
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, (size_t)(p * v.size()))];
+}
+
+long cpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 1; i <= 15 && in >> field; i++) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+void keystrokeLatencyAndIdleCpu() {
+    Call call(2, "ABCDEFGHIJKL", 38400, "hello\r\n", "");
+    Caller& c = call.caller;
+    if (!c.waitFor("Please enter password: ")) {
+        fprintf(stderr, "no password prompt: %s\n", c.received().c_str());
+        return;
+    }
+    usleep(300 * 1000);
+    long before = cpuTicks(call.gate->pid());
+    double idleFrom = seconds();
+    usleep(3 * 1000 * 1000);
+    double idleCpu = (cpuTicks(call.gate->pid()) - before) / (double)sysconf(_SC_CLK_TCK) /
+                     (seconds() - idleFrom);
+    std::vector<double> latencies;
+    for (int attempt = 0; attempt < 4; attempt++) {
+        for (int k = 0; k < 12; k++) {
+            size_t mark = c.mark();
+            double t0 = seconds();
+            c.type("z");
+            if (!c.waitFor(".", 5, mark)) {
+                fprintf(stderr, "no dot after key %d: %s\n", k, c.received().substr(mark).c_str());
+                return;
+            }
+            latencies.push_back((seconds() - t0) * 1e3);
+        }
+        size_t mark = c.mark();
+        c.type("\r");
+        c.waitFor("Please enter password: ", 10, mark);
+    }
+    c.hangUp();
+    call.gate->waitExit();
+    printf("password keystroke to dot p50: %.2f ms — loopback telnet caller, %zu keys, time from send to the dot's arrival\n",
+           percentile(latencies, 0.5), latencies.size());
+    printf("password keystroke to dot p99: %.2f ms — same run\n", percentile(latencies, 0.99));
+    printf("node CPU idle at the password prompt: %.2f %% — /proc utime+stime over 3 s with the caller silent\n",
+           idleCpu * 100);
+}
+
+void fileThroughput(const char* name, int rate, const std::string& options, size_t bytes, double limit) {
+    std::string line = "The quick brown fox jumps over the lazy dog, line after line of it.\r\n";
+    std::string text;
+    while (text.size() < bytes) text += line;
+    Call call(0, "X", rate, text, options);
+    Caller& c = call.caller;
+    if (!c.waitFor("\x1b[2J")) return;
+    double t0 = seconds();
+    size_t mark = c.mark();
+    if (!c.waitFor("Press [", 40, mark)) return;
+    double elapsed = seconds() - t0;
+    double rateBytes = (c.received().size() - mark) / elapsed;
+    c.hangUp();
+    call.gate->waitExit();
+    printf("%s: %.0f bytes/s — %zu-byte text file, pageLength 0, first byte after the clear screen to the key prompt\n",
+           name, rateBytes, text.size());
+    if (limit > 0)
+        printf("%s against its limit: %.1f %% — %.0f bytes/s is 38400 bit/s at 10 bits a byte\n", name,
+               100 * rateBytes / limit, limit);
+}
+
+}  // namespace
+
+int main() {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    keystrokeLatencyAndIdleCpu();
+    fileThroughput("text file to the caller, unpaced", 38400, "", 1 << 20, 0);
+    fileThroughput("text file to the caller, paced at 38400 bit/s", 38400, ",paced", 512, 3840);
+    return 0;
+}
