@@ -53,9 +53,12 @@ def listen_loopback():
 
 
 def bridge(a_read, a_write, b_read, b_write, door):
-    """Moves bytes both ways until the door ends or a side closes."""
-    while time.monotonic() < DEADLINE and door.poll() is None:
+    """Moves bytes both ways until a side closes, or the door has ended and nothing is
+    left to move (the door's last words are passed on before the BBS speaks again)."""
+    while time.monotonic() < DEADLINE:
         ready, _, _ = select.select([a_read, b_read], [], [], 0.05)
+        if not ready and door.poll() is not None:
+            return
         for fd in ready:
             try:
                 data = os.read(fd, 4096)
@@ -63,7 +66,10 @@ def bridge(a_read, a_write, b_read, b_write, door):
                 data = b""
             if not data:
                 return
-            os.write(b_write if fd == a_read else a_write, data)
+            try:
+                os.write(b_write if fd == a_read else a_write, data)
+            except OSError:
+                return
 
 
 def run_door(recipe, command, caller):
@@ -81,12 +87,16 @@ def run_door(recipe, command, caller):
         bridge(cfd, cfd, link.fileno(), link.fileno(), door)
         return door, link
     if recipe == "tty":
+        # The BBS's end of a null-modem pair. Its own hold on the slave is kept until the
+        # door has ended: with no slave open at all (before the door opens the device, or
+        # between two programs of the door script) a read of the master fails with EIO,
+        # which is not a hang-up.
         master, slave = pty.openpty()
         tty.setraw(slave)
         door = subprocess.Popen(command("tty:%s,clocal" % os.ttyname(slave)),
                                 stdin=subprocess.DEVNULL)
-        os.close(slave)
         bridge(cfd, cfd, master, master, door)
+        os.close(slave)
         return door, master
     raise SystemExit("unknown recipe " + recipe)
 
