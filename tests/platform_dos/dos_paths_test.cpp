@@ -51,7 +51,7 @@ TEST_F(DosPaths, OpenWithAccess40hGivesTheDosErrorOfEachName) {
         {"C:\\BBS\\DOORS", DOS_ERR_ACCESS_DENIED},          // a directory is not a file
         {"C:\\", DOS_ERR_ACCESS_DENIED},
         {"Q:\\BBS\\DOORS\\DOOR.SYS", DOS_ERR_PATH_NOT_FOUND},  // no such drive
-        {"", DOS_ERR_ACCESS_DENIED},                        // the current directory itself
+        {"", DOS_ERR_FILE_NOT_FOUND},                       // an empty name names no file
         {"\xff\xfe\x01*?<>|\"", DOS_ERR_FILE_NOT_FOUND},
     };
     pc.run([&] {

@@ -35,8 +35,11 @@ bool parseMode(const char* mode, StreamMode* out) {
 
 // Opens a DOS path as a handle; 0 or the DOS error code.
 int openPath(const char* path, DosOpenKind kind, int* handle) {
+    // An empty name names no file (it must not resolve to the current directory, which
+    // would read as "there but access denied").
+    if (path == nullptr || path[0] == '\0') return DOS_ERR_FILE_NOT_FOUND;
     ResolvedPath resolved;
-    int err = dos().drives.resolve(path ? path : "", &resolved);
+    int err = dos().drives.resolve(path, &resolved);
     if (err != DOS_OK) return err;
     if (resolved.components.empty()) return DOS_ERR_ACCESS_DENIED;  // the root directory
     return dos().handles.open(resolved.hostPath.c_str(), kind, handle);
