@@ -4,15 +4,11 @@
 // exit status decides whether the door runs.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "platform/host/console/socket_console_protocol.h"
 #include "tests/integration/bbs_node.h"
+#include "tests/integration/node_console.h"
 
 namespace {
 
@@ -101,38 +97,16 @@ TEST(Recipes, TheNodeHelpersConfigurationIsOneTheGateReads) {
 // The sysop attaches to node 1's console during the call, sees the caller's prompt on the
 // local screen, and detaches; the call goes on to its end undisturbed.
 TEST(Recipes, TheSysopConsoleAttachesToALiveCallAndDetachingLeavesItRunning) {
-    using namespace consolewire;
     BbsNode node;
     node.configureGate(2, "swordfish");
     node.startBbs("stdio");
     ASSERT_TRUE(node.callIn());
     ASSERT_TRUE(node.waitFor("Please enter password: ")) << node.seen();
 
-    int console = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::string socketPath = node.path("console/node1.sock");
-    strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-    timeval bound{30, 0};  // a guard against a node that never answers
-    setsockopt(console, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-    ASSERT_EQ(connect(console, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    FrameReader reader(MAX_DOWN_PAYLOAD);
-    ScreenState screen;
-    clearScreenState(&screen);
-    bool sawSnapshot = false;
-    while (!sawSnapshot) {
-        uint8_t bytes[HEADER_BYTES + MAX_DOWN_PAYLOAD];
-        ssize_t got = recv(console, bytes, reader.room(), 0);
-        ASSERT_GT(got, 0);
-        reader.feed(bytes, static_cast<size_t>(got));
-        if (!reader.frameReady()) continue;
-        sawSnapshot = reader.frame().type == FRAME_SNAPSHOT && applyScreenFrame(reader.frame(), &screen);
-        reader.next();
-    }
-    std::string local;
-    for (size_t i = 0; i < SCREEN_CELL_BYTES; i += 2) local += static_cast<char>(screen.cells[i]);
-    EXPECT_NE(local.find("Please enter password:"), std::string::npos);
-    close(console);
+    NodeConsole console(node.path("console/node1.sock"));
+    ASSERT_TRUE(console.attached());
+    EXPECT_TRUE(console.waitForScreen("Please enter password:")) << console.screenText();
+    console.detach();
 
     node.type("swordfish\r");
     ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();

@@ -1,5 +1,5 @@
-// The `tolvek-console` client's pieces: the terminal's keys as BIOS keystrokes, code page
-// 437 drawn in UTF-8, and one attachment driven from the node's end of a socket pair.
+// The `tolvek-console` client's attachment, driven from the node's end of a socket pair. The
+// terminal side is the node's own tty console, tested with it.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,84 +9,12 @@
 
 #include "platform/host/console/socket_console_protocol.h"
 #include "tools/tolvek-console/attachment.h"
-#include "tools/tolvek-console/terminal_console.h"
 
 using namespace consolewire;
 
 namespace {
 
-const uint8_t SCAN_ESC = 0x01, SCAN_ENTER = 0x1C, SCAN_BACKSPACE = 0x0E, SCAN_F5 = 0x3F;
-const uint8_t SCAN_F8 = 0x42, SCAN_F10 = 0x44, SCAN_HOME = 0x47, SCAN_UP = 0x48;
-const uint8_t SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51, SCAN_CTRL_F10 = 0x67;
-
-std::vector<KeyStroke> decodeAll(KeyDecoder& decoder) {
-    std::vector<KeyStroke> keys;
-    KeyStroke key;
-    while (decoder.take(&key)) keys.push_back(key);
-    return keys;
-}
-
-TEST(TerminalKeys, TerminalSequencesBecomeTheOperatorsBiosKeys) {
-    struct Case {
-        const char* typed;
-        uint8_t scan, character;
-    };
-    const Case cases[] = {
-        {"\x1b[21~", SCAN_F10, 0},   {"\x1b[19~", SCAN_F8, 0},     {"\x1b[15~", SCAN_F5, 0},
-        {"\x1b[[E", SCAN_F5, 0},     {"\x1b[21;5~", SCAN_CTRL_F10, 0},
-        {"\x1b[A", SCAN_UP, 0},      {"\x1b[B", SCAN_DOWN, 0},     {"\x1bOH", SCAN_HOME, 0},
-        {"\x1b[1~", SCAN_HOME, 0},   {"\x1b[F", SCAN_END, 0},      {"\x1b[4~", SCAN_END, 0},
-        {"\x1b[6~", SCAN_PGDN, 0},   {"\r", SCAN_ENTER, 13},       {"\x7f", SCAN_BACKSPACE, 8},
-        {"a", 0, 'a'},               {"\xc3\xa9", 0, 0x82},        {"\xe2\x96\x91", 0, 0xB0},
-    };
-    for (const Case& c : cases) {
-        KeyDecoder decoder;
-        decoder.feed(c.typed);
-        std::vector<KeyStroke> keys = decodeAll(decoder);
-        ASSERT_EQ(keys.size(), 1u) << c.typed + 1;
-        EXPECT_EQ(keys[0].scan, c.scan) << c.typed + 1;
-        EXPECT_EQ(keys[0].character, c.character) << c.typed + 1;
-    }
-}
-
-TEST(TerminalKeys, ASequenceCutAcrossReadsIsOneKeyAndALoneEscIsEscOnceNothingFollows) {
-    KeyDecoder decoder;
-    decoder.feed("x\x1b[2");
-    decoder.feed("1~\x1b");
-    std::vector<KeyStroke> keys = decodeAll(decoder);
-    ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[0].character, 'x');
-    EXPECT_EQ(keys[1].scan, SCAN_F10);
-    EXPECT_TRUE(decoder.escapePending());
-
-    decoder.flushPendingEscape();
-    keys = decodeAll(decoder);
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0].scan, SCAN_ESC);
-    EXPECT_EQ(keys[0].character, 27);
-}
-
-TEST(TerminalDrawing, CodePage437IsDrawnAsThePcDrawsIt) {
-    struct Case {
-        uint8_t c;
-        const char* utf8;
-    };
-    const Case cases[] = {{'A', "A"},           {0x01, "\u263A"}, {0x7F, "\u2302"},
-                          {0xB0, "\u2591"},      {0xC4, "\u2500"}, {0xCD, "\u2550"},
-                          {0xDB, "\u2588"},      {0x82, "\u00E9"}, {0xFA, "\u00B7"}};
-    for (const Case& c : cases) {
-        std::string out;
-        appendUtf8(out, cp437ToUnicode(c.c));
-        EXPECT_EQ(out, c.utf8) << int(c.c);
-    }
-}
-
-TEST(TerminalDrawing, CgaAttributesBecomeAnsiColours) {
-    EXPECT_EQ(sgrForAttribute(0x0E), "\x1b[0;93;40m");   // bright yellow on black
-    EXPECT_EQ(sgrForAttribute(0x1F), "\x1b[0;97;44m");   // bright white on blue
-    EXPECT_EQ(sgrForAttribute(0x04), "\x1b[0;31;40m");   // red
-    EXPECT_EQ(sgrForAttribute(0x8C), "\x1b[0;5;91;40m"); // blinking bright red
-}
+const uint8_t SCAN_F8 = 0x42, SCAN_F10 = 0x44;
 
 // A terminal that records what it is shown and types a fixed list of keys, one per service.
 class ScriptedTerminal : public ConsoleBackend {
@@ -185,14 +113,34 @@ TEST_F(AttachmentTest, HowAnAttachmentEnds) {
     for (const Case& c : cases) {
         int pair[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-        if (!c.bytes.empty()) ASSERT_GT(write(pair[1], c.bytes.data(), c.bytes.size()), 0);
+        if (!c.bytes.empty()) {
+            ASSERT_GT(write(pair[1], c.bytes.data(), c.bytes.size()), 0);
+        }
         close(pair[1]);
         AttachmentResult result = runAttachment(pair[0], terminal, &stop);
         close(pair[0]);
         EXPECT_EQ(result.end, c.end) << c.what;
-        if (c.notice) EXPECT_EQ(result.notice, c.notice) << c.what;
+        if (c.notice) {
+            EXPECT_EQ(result.notice, c.notice) << c.what;
+        }
     }
     EXPECT_EQ(terminal.lastRow0.substr(0, 13), "Lost Carrier!");
+}
+
+TEST_F(AttachmentTest, TheNodesLastScreenIsHandedBackToBeLeftOnTheTerminal) {
+    std::vector<uint8_t> ended = helloAndScreen("Returning to My Little BBS.");
+    appendNotice(ended, FRAME_ENDED, "The session has ended.");
+    nodeSends(ended);
+    close(fds[1]);
+    fds[1] = -1;
+
+    AttachmentResult result = attach();
+
+    EXPECT_EQ(result.end, ATTACHMENT_ENDED);
+    std::string row0(reinterpret_cast<const char*>(result.screen.cells), 54);
+    std::string characters;
+    for (size_t i = 0; i < row0.size(); i += 2) characters += row0[i];
+    EXPECT_EQ(characters, "Returning to My Little BBS.");
 }
 
 }  // namespace

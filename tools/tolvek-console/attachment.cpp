@@ -57,6 +57,7 @@ private:
     bool finish(AttachmentEnd end, const std::string& notice) {
         result.end = end;
         result.notice = notice;
+        result.screen = mirror_;
         return false;
     }
 

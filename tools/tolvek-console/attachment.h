@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host/console/console_backend.h"
+#include "platform/host/console/socket_console_protocol.h"
 
 enum AttachmentEnd {
     ATTACHMENT_DETACHED,  // the operator pressed the detach key; the call goes on
@@ -21,10 +22,11 @@ const uint8_t DETACH_CHARACTER = 0x1D;
 struct AttachmentResult {
     AttachmentEnd end;
     std::string notice;  // the node's words, or what went wrong
+    consolewire::ScreenState screen;  // the node's screen as last shown, to leave in place
 };
 
 // Runs until the attachment ends. `terminal` draws the screen and supplies the keys (the
-// same backend the node itself would use for a tty console); it is not shut down here.
+// same backend the node itself uses for a tty console); it is not shut down here.
 // `stop` is polled between waits so that a signal can end the attachment.
 AttachmentResult runAttachment(int socketFd, ConsoleBackend& terminal, volatile bool* stop);
 

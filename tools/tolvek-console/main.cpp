@@ -1,12 +1,16 @@
 // tolvek-console PATH: attaches this terminal to the local screen and keyboard of a node
 // started with TOLVEK_CONSOLE=socket:PATH. Ctrl-] detaches; the call goes on.
+//
+// The terminal is driven by the very console a node uses for TOLVEK_CONSOLE=tty, so the
+// operator sees the same drawing and has the same keys whether at the node or attached.
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/host/console/tty_console.h"
 #include "tools/tolvek-console/attachment.h"
-#include "tools/tolvek-console/terminal_console.h"
 
 namespace {
 
@@ -61,15 +65,18 @@ int main(int argc, char** argv) {
         fprintf(stderr, "tolvek-console: %s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<ConsoleBackend> terminal = openTerminalConsole(&error);
+    std::unique_ptr<TtyConsole> terminal = TtyConsole::open(&error);
     if (!terminal) {
         fprintf(stderr, "tolvek-console: %s\n", error.c_str());
         close(fd);
         return 1;
     }
+    atexit(TtyConsole::restoreTerminal);
     catchSignals();
     AttachmentResult result = runAttachment(fd, *terminal, &stopRequested);
-    terminal.reset();  // the terminal is back as it was before the message is printed
+    // The node's last picture stays on the terminal, with the message below it.
+    terminal->shutdown(consolewire::viewOf(result.screen));
+    terminal.reset();
     close(fd);
     return report(result);
 }

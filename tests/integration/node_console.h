@@ -1,0 +1,36 @@
+// The sysop's side of a live node's console socket, without a terminal: attaches, keeps a
+// mirror of the node's local screen from its snapshot and diffs, sends keystrokes. Every
+// wait is bounded.
+#ifndef TOLVEK_TESTS_NODE_CONSOLE_H
+#define TOLVEK_TESTS_NODE_CONSOLE_H
+
+#include <string>
+
+#include "platform/host/console/socket_console_protocol.h"
+
+class NodeConsole {
+public:
+    explicit NodeConsole(const std::string& socketPath);
+    ~NodeConsole();
+    bool attached() const { return fd_ >= 0; }
+
+    // Reads the node's frames until its screen shows `text` (true), or the node closes or
+    // a generous bound passes (false). The first snapshot may predate the latest output by
+    // a moment; the diffs that follow bring it up to date.
+    bool waitForScreen(const std::string& text);
+    // Reads until the node says the session has ended; false if it closes without that.
+    bool waitForEnd();
+    std::string screenText() const;  // the 25 rows, each ended by a line feed
+
+    void press(const KeyStroke& key);
+    void detach();
+
+private:
+    bool readFrame();  // false when nothing more will come
+    int fd_ = -1;
+    consolewire::FrameReader reader_;
+    consolewire::ScreenState screen_;
+    bool ended_ = false;
+};
+
+#endif
