@@ -27,5 +27,8 @@ enum : uint16_t {
 
 void videoSetCursor(uint8_t row, uint8_t column);
 void videoGetCursor(uint8_t* row, uint8_t* column);  // page 0
+// Scrolls rows topRow to bottomRow, full width, up by lines (0 blanks them all) and fills
+// with attribute.
+void videoScrollUp(uint8_t lines, uint8_t attribute, uint8_t topRow, uint8_t bottomRow);
 
 #endif

@@ -7,6 +7,7 @@
 #include "gate/gate_config.h"
 #include "serial/com_port.h"
 #include "serial/transmit.h"
+#include "session/bios_video.h"
 #include "session/session_info.h"
 #include "session/shared_state.h"
 #include "session/status_lines.h"
@@ -22,32 +23,15 @@ FarPtr savedBreakVector;
 static uint8_t breakVectorSaved;
 
 enum : uint8_t {
-    INT_VIDEO = 0x10,
     INT_CTRL_BREAK = 0x1B,
     INT_CTRL_C = 0x23,
-    VIDEO_SET_CURSOR = 0x02,
-    VIDEO_SCROLL_UP = 0x06,
-    BLANK_ATTRIBUTE = 0x07,  // light grey on black
     FORM_FEED = 12,
 };
 enum : int16_t { RECEIVE_RING_SIZE = 1200, RETURN_NOTICE_TICKS = 36 };
 
 void clearWindow(void) {
-    union REGS r = {};
-    r.h.ah = VIDEO_SCROLL_UP;
-    r.h.al = 0;  // no line count: blank the whole area
-    r.h.bh = BLANK_ATTRIBUTE;
-    r.h.ch = 0;
-    r.h.cl = 0;
-    r.h.dh = WINDOW_LAST_ROW;
-    r.h.dl = LAST_COLUMN;
-    pcInt(INT_VIDEO, &r);
-    r = {};
-    r.h.ah = VIDEO_SET_CURSOR;
-    r.h.bh = 0;
-    r.h.dh = 0;
-    r.h.dl = 0;
-    pcInt(INT_VIDEO, &r);
+    videoScrollUp(0, ATTR_WINDOW, 0, WINDOW_LAST_ROW);  // a line count of 0 blanks the area
+    videoSetCursor(0, 0);
 }
 
 void ignoreBreak(union REGS* r) { (void)r; }
@@ -87,8 +71,8 @@ int startSession(void) {
         dosPrintf("\n\nCould Not Read %s\n", GateConfig.pcboardBbs ? "PCBOARD.SYS" : "DOOR.SYS");
         dosExit(1);
     }
-    savedVideoVector = pcGetVector(INT_VIDEO);
-    pcSetVector(INT_VIDEO, pcMakeHandler(videoHook));
+    savedVideoVector = pcGetVector(VIDEO_INT);
+    pcSetVector(VIDEO_INT, pcMakeHandler(videoHook));
     openCallerPort();
     savedBreakVector = pcGetVector(INT_CTRL_BREAK);
     breakVectorSaved = 1;
@@ -105,7 +89,7 @@ int startSession(void) {
 // to restore.
 [[noreturn]] static void releaseSession(int code) {
     localText(COLOUR_PLAIN);
-    pcSetVector(INT_VIDEO, savedVideoVector);
+    pcSetVector(VIDEO_INT, savedVideoVector);
     if (breakVectorSaved) pcSetVector(INT_CTRL_BREAK, savedBreakVector);
     if (!localMode) comClose();
     dosExit(code);

@@ -19,24 +19,6 @@ int32_t statusClockLast;
 enum { STATUS_LINE_SIZE = 256, CLOCK_COLUMN = 74, CLOCK_CHARS = 5, MAX_PASSWORD = 20 };
 enum : uint8_t { ASCII_ESC = 0x1B, ARROW_UP = 0x18, ARROW_DOWN = 0x19 };
 
-void videoSetCursor(uint8_t row, uint8_t column) {
-    union REGS r = {};
-    r.h.ah = VIDEO_SET_CURSOR;
-    r.h.bh = 0;
-    r.h.dh = row;
-    r.h.dl = column;
-    pcInt(VIDEO_INT, &r);
-}
-
-void videoGetCursor(uint8_t* row, uint8_t* column) {
-    union REGS r = {};
-    r.h.ah = VIDEO_GET_CURSOR;
-    r.h.bh = 0;
-    pcInt(VIDEO_INT, &r);
-    *row = r.h.dh;
-    *column = r.h.dl;
-}
-
 int showCursor(uint8_t on) {
     uint16_t shape = CURSOR_HIDDEN;
     if (on) {
@@ -113,17 +95,7 @@ static void callerInfoLines(char* first, char* second) {
              masked, SessionInfo.expirationDate, pageLength);
 }
 
-static void blankStatusRows(void) {
-    union REGS r = {};
-    r.h.ah = VIDEO_SCROLL_UP;
-    r.h.al = 0;
-    r.h.bh = ATTR_STATUS;
-    r.h.ch = STATUS_ROW_1;
-    r.h.cl = 0;
-    r.h.dh = STATUS_ROW_2;
-    r.h.dl = LAST_COLUMN;
-    pcInt(VIDEO_INT, &r);
-}
+static void blankStatusRows(void) { videoScrollUp(0, ATTR_STATUS, STATUS_ROW_1, STATUS_ROW_2); }
 
 void drawStatus(int16_t page) {
     char clock[9];

@@ -9,15 +9,7 @@
 uint8_t videoHookBusy;
 
 void scrollWindow(void) {
-    union REGS r = {};
-    r.h.ah = VIDEO_SCROLL_UP;
-    r.h.al = 1;
-    r.h.bh = ATTR_WINDOW;
-    r.h.ch = 0;
-    r.h.cl = 0;
-    r.h.dh = WINDOW_LAST_ROW;
-    r.h.dl = LAST_COLUMN;
-    pcInt(VIDEO_INT, &r);
+    videoScrollUp(1, ATTR_WINDOW, 0, WINDOW_LAST_ROW);
     videoSetCursor(WINDOW_LAST_ROW, 0);
 }
 
