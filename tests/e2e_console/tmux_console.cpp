@@ -64,10 +64,15 @@ void TmuxConsole::writeFile(const std::string& relative, const std::string& byte
 void TmuxConsole::start(const std::vector<std::string>& env) {
     std::string settings = "TOLVEK_DRIVE_C=" + quoted(dir_);
     for (const std::string& e : env) settings += " " + quoted(e);
-    std::string program = "cd " + quoted(dir_) + " && env " + settings + " " +
-                          quoted(TOLVEK_BINARY) + " TOLVEK.CNF; echo $? > exit.code; sleep 600";
+    run("env " + settings + " " + quoted(TOLVEK_BINARY) + " TOLVEK.CNF");
+}
+
+void TmuxConsole::run(const std::string& commandLine) {
+    std::string program = "cd " + quoted(dir_) + " && " + commandLine + "; echo $? > exit.code; sleep 600";
     tmux("-f /dev/null new-session -d -x 80 -y 25 -s door " + quoted("sh -c " + quoted(program)));
 }
+
+void TmuxConsole::close() { tmux("kill-server"); }
 
 void TmuxConsole::keys(const std::vector<std::string>& names) {
     for (const std::string& k : names) {
@@ -79,6 +84,8 @@ void TmuxConsole::keys(const std::vector<std::string>& names) {
 void TmuxConsole::type(const std::string& text) { tmux("send-keys -t door -l " + quoted(text)); }
 
 std::string TmuxConsole::screen() const { return tmux("capture-pane -p -t door"); }
+
+std::string TmuxConsole::screenWithColours() const { return tmux("capture-pane -e -p -t door"); }
 
 std::string TmuxConsole::row(int n) const {
     std::istringstream in(screen());

@@ -16,10 +16,15 @@ public:
     // Starts `tolvek TOLVEK.CNF` in the directory, as drive C:, with these extra
     // environment settings ("NAME=value").
     void start(const std::vector<std::string>& env = {});
+    // Runs a shell command line in the directory instead, its exit status kept as the
+    // program's (a caller's terminal program, say).
+    void run(const std::string& commandLine);
+    void close();  // closes the terminal: what runs in it is hung up
 
     void keys(const std::vector<std::string>& names);  // tmux key names: F5, Home, Up, Enter
     void type(const std::string& text);                 // literal text
     std::string screen() const;                         // the 25 rows as text
+    std::string screenWithColours() const;              // the same with its SGR sequences
     std::string row(int n) const;
     // Waits (at most 20 s) until the screen shows text; false if it never does.
     bool waitFor(const std::string& text) const;
