@@ -33,6 +33,21 @@ const char* const STANDIN_DOOR =
     "printf 'door ran for node %s\\n' \"$1\" >> \"$(dirname \"$0\")/door.log\"\n"
     "printf '[DOOR] The game begins.\\r\\n'\n";
 
+// The caller's text with the colour and cursor sequences taken out: the chat, for one, may
+// send a colour between any two characters.
+std::string withoutEscapes(const std::string& bytes) {
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        if (bytes[i] != '\x1b' || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+            text += bytes[i];
+            continue;
+        }
+        i += 2;
+        while (i < bytes.size() && !(bytes[i] >= '@' && bytes[i] <= '~')) i++;
+    }
+    return text;
+}
+
 }  // namespace
 
 BbsNode::BbsNode() {
@@ -50,7 +65,7 @@ BbsNode::BbsNode() {
 BbsNode::~BbsNode() {
     hangUp();
     if (bbs_ > 0) {
-        kill(bbs_, SIGKILL);
+        stopBbs();
         waitpid(bbs_, nullptr, 0);
     }
     std::string command = "rm -rf '" + root + "'";
@@ -81,7 +96,11 @@ void BbsNode::startBbs(const std::string& recipe) {
     std::string standin = std::string(TOLVEK_SOURCE_DIR) + "/tests/integration/standin_bbs.py";
     std::string script = std::string(TOLVEK_SOURCE_DIR) + "/doc/recipes/gate-door.sh";
     bbs_ = fork();
+    if (bbs_ > 0) setpgid(bbs_, bbs_);  // made on both sides, so that neither races
     if (bbs_ != 0) return;
+    // A process group of its own, so that the BBS, the script and the gate it runs all go
+    // when the test ends, whatever state the call was left in.
+    setpgid(0, 0);
     setenv("GATE_DIR", path("gate").c_str(), 1);
     setenv("NODES_DIR", path("nodes").c_str(), 1);
     setenv("CONSOLE_DIR", path("console").c_str(), 1);
@@ -115,7 +134,8 @@ void BbsNode::type(const std::string& bytes) {
 
 bool BbsNode::waitFor(const std::string& text) {
     double giveUp = monotonicSeconds() + GIVE_UP_SECONDS;
-    while (caller_ >= 0 && seen_.find(text) == std::string::npos) {
+    while (caller_ >= 0 && seen_.find(text) == std::string::npos &&
+           withoutEscapes(seen_).find(text) == std::string::npos) {
         if (monotonicSeconds() > giveUp) return false;
         pollfd readable{caller_, POLLIN, 0};
         if (poll(&readable, 1, 100) <= 0) continue;
@@ -137,18 +157,24 @@ void BbsNode::hangUp() {
     caller_ = -1;
 }
 
+void BbsNode::stopBbs() {
+    kill(-bbs_, SIGKILL);
+    kill(bbs_, SIGKILL);  // should it not have made its group yet
+}
+
 int BbsNode::bbsOutcome() {
     if (bbs_ <= 0) return -1;
     double giveUp = monotonicSeconds() + GIVE_UP_SECONDS;
     int status = 0;
     while (waitpid(bbs_, &status, WNOHANG) == 0) {
         if (monotonicSeconds() > giveUp) {
-            kill(bbs_, SIGKILL);
+            stopBbs();
             waitpid(bbs_, &status, 0);
             break;
         }
         usleep(10000);
     }
+    kill(-bbs_, SIGKILL);  // anything the BBS left behind when it gave up on a call
     bbs_ = -1;
     std::string outcome = readFile("outcome");
     return outcome.empty() ? -1 : atoi(outcome.c_str());

@@ -28,6 +28,7 @@ public:
     bool callIn();
     void type(const std::string& bytes);
     // Reads what the caller is sent until `text` has arrived (true) or the line closes.
+    // `text` is found with or without the colour sequences between its characters.
     bool waitFor(const std::string& text);
     void readToEnd();
     void hangUp();
@@ -39,6 +40,7 @@ public:
     bool doorRan() const { return readFile("door.log").find("door ran for node 1") != std::string::npos; }
 
 private:
+    void stopBbs();  // the BBS and everything it started
     pid_t bbs_ = -1;
     int caller_ = -1;
     std::string seen_;
