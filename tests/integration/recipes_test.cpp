@@ -75,15 +75,16 @@ TEST(Recipes, AMissingConfigurationIsLoggedAsAStartUpErrorAndTheDoorNeverRuns) {
         << node.readFile("gate.log");
 }
 
+// The helper's template names the node directory with a closing backslash, as a sysop may.
 TEST(Recipes, TheNodeHelpersConfigurationIsOneTheGateReads) {
     BbsNode node;
     node.writeFile("template.cnf",
-                   "D:\\NODE{node}\nMy Little BBS\n0\n0\n0\nGATE.TXT\nOn you go.\n1\n\nACCESS.LST\n");
+                   "D:\\NODE{node}\\\nMy Little BBS\n0\n0\n0\nGATE.TXT\nOn you go.\n1\n\nACCESS.LST\n");
     std::string helper = std::string(TOLVEK_SOURCE_DIR) + "/tools/make-node-configs.sh";
     std::string command = "sh '" + helper + "' -o '" + node.path("gate") + "' '" +
                           node.path("template.cnf") + "' 2 >/dev/null";
     ASSERT_EQ(system(command.c_str()), 0);
-    EXPECT_NE(node.readFile("gate/node2.cnf").find("D:\\NODE2\n"), std::string::npos);
+    EXPECT_NE(node.readFile("gate/node2.cnf").find("D:\\NODE2\\\n"), std::string::npos);
 
     node.startBbs("stdio");
     ASSERT_TRUE(node.callIn());
