@@ -5,6 +5,7 @@
 #include "serial/rx_ring.h"
 #include "session/input_dispatch.h"
 #include "session/session_lifecycle.h"
+#include "term/delays.h"
 #include "tests/support/gate_fixture.h"
 
 namespace {
@@ -23,11 +24,12 @@ protected:
             body();
         });
     }
-    // Lets the caller's bytes reach the receive ring without taking any.
+    // Lets the caller's bytes reach the receive ring without taking any: a few bytes wait
+    // in the UART's FIFO for its time-out, so ticks have to pass.
     void waitForCallerBytes() {
-        for (int i = 0; i < 1000 && (machine.line(2).pendingInput() > 0 || comEmpty()); i++)
-            dosTime();  // a safe point: the UART receives and interrupts
-        for (int i = 0; i < 10; i++) dosTime();
+        for (int i = 0; i < 100 && (machine.line(2).pendingInput() > 0 || comEmpty()); i++)
+            delayTicks(1);
+        delayTicks(1);
     }
     // The next result other than 0, polling as the input routines do (bounded).
     static int16_t nextKey() {

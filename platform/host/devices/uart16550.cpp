@@ -101,8 +101,9 @@ uint8_t Uart16550::readLsr() {
     uint8_t value = s_.lsr;
     s_.lsr &= ~(UART_LSR_ERRORS | UART_LSR_FIFOE);
     // A loop that waits for THRE (and finds nothing new) is idle; a send loop that finds
-    // THRE set each time is not.
-    if (value == s_.lastLsrRead && !(value & (UART_LSR_DR | UART_LSR_THRE))) noteIdle();
+    // THRE set each time is not. DR may stand set meanwhile: a byte below the FIFO's trigger
+    // waits for its time-out, and that needs the time that the idle wait lets pass.
+    if (value == s_.lastLsrRead && !(value & UART_LSR_THRE)) noteIdle();
     s_.lastLsrRead = value;
     if (value & UART_LSR_ERRORS) updateIrq();
     return value;
@@ -111,7 +112,9 @@ uint8_t Uart16550::readLsr() {
 uint8_t Uart16550::readMsr() {
     uint8_t value = s_.msr;
     s_.msr &= ~UART_MSR_DELTAS;
-    if (value == s_.lastMsrRead) noteIdle();
+    // Drivers read MSR before every byte (the carrier, CTS) and while they work through
+    // received bytes; only a loop that finds CTS still clear is waiting for the line.
+    if (value == s_.lastMsrRead && !(value & UART_MSR_CTS)) noteIdle();
     s_.lastMsrRead = value;
     if (value & UART_MSR_DELTAS) updateIrq();
     return value;

@@ -1,5 +1,8 @@
-// platform/pc.h: DOS's clock. Every read is a safe point and counts as an idle poll: a
-// program that reads the clock over and over with nothing else happening is waiting.
+// platform/pc.h: DOS's clock. Every read is a safe point, but not an idle poll: the program
+// reads the calendar clock on its way through nearly every step (the status clock, the time
+// limit, the inactivity limit), also while it works through bytes already in its own ring,
+// where the machine cannot see that there is work. Its waits poll something that says they
+// wait: the keyboard status, the tick count, the UART.
 #include <stdio.h>
 
 #include "platform/host/machine/machine.h"
@@ -9,7 +12,6 @@ namespace {
 Machine& clockRead() {
     Machine& m = machine();
     m.safePoint();
-    m.noteIdlePoll();
     return m;
 }
 

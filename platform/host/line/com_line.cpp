@@ -40,9 +40,12 @@ void ComLine::service(int64_t now) {
 int64_t ComLine::nextDeadline() {
     int64_t now = clock_.nowMicros();
     int64_t deadline = std::min(uart_.nextDeadline(), backend_->nextDeadline(now));
-    if (paced_ && uart_.shifting()) deadline = std::min(deadline, txDoneMicros_);
+    // A character held for want of room waits for the host to take bytes (its descriptor
+    // is polled for output), not for a time that has already passed.
+    if (paced_ && uart_.shifting() && !transmitHeld_) deadline = std::min(deadline, txDoneMicros_);
     if (paced_ && rxBusy_) deadline = std::min(deadline, rxDoneMicros_);
-    if (paced_ && !rxBusy_ && backend_->inputWaiting()) deadline = now;
+    bool loop = uart_.modemControl() & UART_MCR_LOOP;  // the receiver hears only itself
+    if (paced_ && !rxBusy_ && !loop && backend_->inputWaiting()) deadline = now;
     if (firstUnflushedMicros_ >= 0)
         deadline = std::min(deadline, firstUnflushedMicros_ + kFlushDelayMicros);
     return deadline;
