@@ -94,7 +94,6 @@ void BbsNode::configureGate(int mode, const std::string& password) {
 
 void BbsNode::startBbs(const std::string& recipe) {
     std::string standin = std::string(TOLVEK_SOURCE_DIR) + "/tests/integration/standin_bbs.py";
-    std::string script = std::string(TOLVEK_SOURCE_DIR) + "/doc/recipes/gate-door.sh";
     bbs_ = fork();
     if (bbs_ > 0) setpgid(bbs_, bbs_);  // made on both sides, so that neither races
     if (bbs_ != 0) return;
@@ -106,13 +105,18 @@ void BbsNode::startBbs(const std::string& recipe) {
     setenv("CONSOLE_DIR", path("console").c_str(), 1);
     setenv("DOOR", path("door.sh").c_str(), 1);
     setenv("GATE_LOG", path("gate.log").c_str(), 1);
-    setenv("TOLVEK", TOLVEK_BINARY, 1);
+    setenv("TOLVEK", tolvek_.c_str(), 1);
     unsetenv("TOLVEK_CONSOLE");
     std::string portFile = path("port"), outcomeFile = path("outcome"), nodes = path("nodes");
     execl("/usr/bin/python3", "python3", standin.c_str(), recipe.c_str(), "1", nodes.c_str(),
-          portFile.c_str(), outcomeFile.c_str(), "--", "/bin/sh", script.c_str(), "1", "{wiring}",
+          portFile.c_str(), outcomeFile.c_str(), "--", "/bin/sh", script_.c_str(), "1", "{wiring}",
           static_cast<char*>(nullptr));
     _exit(127);
+}
+
+void BbsNode::useInstallation(const std::string& prefix) {
+    tolvek_ = prefix + "/bin/tolvek";
+    script_ = prefix + "/share/doc/tolvek/recipes/gate-door.sh";
 }
 
 bool BbsNode::callIn() {

@@ -24,6 +24,9 @@ public:
 
     // Starts the stand-in BBS for `recipe`; then the caller connects with callIn().
     void startBbs(const std::string& recipe);
+    // Runs the gate and the script from an installation under `prefix` rather than from
+    // the build and the source tree.
+    void useInstallation(const std::string& prefix);
     // The caller: connects to the BBS's port. False if the BBS never answered.
     bool callIn();
     void type(const std::string& bytes);
@@ -41,6 +44,8 @@ public:
 
 private:
     void stopBbs();  // the BBS and everything it started
+    std::string tolvek_ = TOLVEK_BINARY;
+    std::string script_ = std::string(TOLVEK_SOURCE_DIR) + "/doc/recipes/gate-door.sh";
     pid_t bbs_ = -1;
     int caller_ = -1;
     std::string seen_;
