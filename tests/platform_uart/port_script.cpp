@@ -7,7 +7,8 @@
 PortRig::PortRig(bool hasFifo, bool paced) : uart(kBase, 4, hasFifo, irq, clock) {
     auto backend = std::make_unique<ScriptCaller>();
     caller = backend.get();
-    line = new ComLine(uart, std::move(backend), paced, clock, ComLineHooks());
+    line = new ComLine(uart, std::move(backend), paced, clock,
+                       ComLineHooks{[this] { idlePolls++; }, nullptr});
 }
 
 PortRig::~PortRig() { delete line; }

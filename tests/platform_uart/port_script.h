@@ -94,6 +94,7 @@ public:
 
     ManualClock clock;
     IrqProbe irq;
+    int idlePolls = 0;  // reads the UART took for a program waiting on the line
     Uart16550 uart;
     ScriptCaller* caller;  // owned by the line
     ComLine* line;
