@@ -1,0 +1,102 @@
+// What makes the machine idle and how long it then waits. Clock reads are no wait: a
+// program reads the clock on its way through work. And a THRE wait on a paced line sleeps
+// until the character on the wire is done, also on a clock whose waits end late, as the
+// host's poll() does in whole milliseconds.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/host/devices/uart16550.h"
+#include "platform/host/line/com_ports.h"
+#include "platform/host/line/line_backend.h"
+#include "platform/host/machine/machine.h"
+#include "platform/testing/test_machine.h"
+#include "tests/platform_machine/bios_calls.h"
+
+namespace {
+
+TEST(ClockReads, AreNoWaitSoVirtualTimeStandsStill) {
+    TestMachine tm;
+    tm.run([] {
+        char text[9];
+        DosDateTime now;
+        uint8_t h, m, s, hs;
+        for (int i = 0; i < 2000; i++) {
+            dosTime();
+            dosTimeOfDay(text);
+            dosDateText(text);
+            dosLocalTime(&now);
+            dosGetTime(&h, &m, &s, &hs);
+        }
+    });
+    EXPECT_EQ(tm.secondsSinceStart(), 0.0);
+}
+
+// Virtual time whose idle waits end on the next whole millisecond at the earliest.
+class LateWakingClock : public Clock {
+public:
+    int64_t nowMicros() override { return now_; }
+    int32_t utcOffsetSeconds(int64_t) override { return 0; }
+    void idleUntil(int64_t deadline, std::vector<pollfd>&) override {
+        if (deadline > now_) now_ += (deadline - now_ + 999) / 1000 * 1000;
+    }
+
+private:
+    int64_t now_ = 1000000000000;
+};
+
+class SinkLine : public LineBackend {
+public:
+    explicit SinkLine(std::string& sent) : sent_(sent) {}
+    void addPollFds(std::vector<pollfd>&) override {}
+    void readInput() override {}
+    void flushOutput() override {}
+    size_t inputWaiting() const override { return 0; }
+    size_t takeInput(uint8_t*, size_t) override { return 0; }
+    size_t sendRoom() const override { return 65536; }
+    void send(const uint8_t* bytes, size_t n) override { sent_.append((const char*)bytes, n); }
+    size_t outputQueued() const override { return 0; }
+    ModemLines modemLines() override { return ModemLines(); }
+
+private:
+    std::string& sent_;
+};
+
+const uint16_t kBase = 0x3F8;
+
+// The shape of the program's driver: the clock is read inside the wait to bound it.
+void waitForLineStatus(uint8_t bit) {
+    if (pcIn(kBase + UART_LSR) & bit) return;
+    int32_t since = dosTime();
+    while (!(pcIn(kBase + UART_LSR) & bit))
+        if (dosTime() - since > 30) return;
+}
+
+TEST(PacedThreWait, TakesItsCharacterTimesOnAClockThatWakesLate) {
+    Machine pc(std::make_unique<LateWakingClock>());
+    std::string sent;
+    installComPort(pc, 1, ComPortWiring{kBase, 4, false, true}, std::make_unique<SinkLine>(sent));
+    pcOut(kBase + UART_LCR, UART_LCR_DLAB);
+    pcOut(kBase + UART_DLL, 3);  // 38400 bit/s
+    pcOut(kBase + UART_DLM, 0);
+    pcOut(kBase + UART_LCR, 0x03);  // 8N1
+    pcOut(kBase + UART_FCR, UART_FCR_ENABLE_FIFO);
+    const int bytes = 400;
+    int64_t character = comPortUart(1)->characterMicros();
+    int64_t start = pc.clock().nowMicros();
+    std::string expected;
+    for (int i = 0; i < bytes; i++) {
+        waitForLineStatus(UART_LSR_THRE);
+        expected += char('a' + i % 26);
+        pcOut(kBase + UART_TX, uint8_t(expected.back()));
+    }
+    waitForLineStatus(UART_LSR_TEMT);
+    int64_t elapsed = pc.clock().nowMicros() - start;
+    removeComPorts(pc);
+    EXPECT_EQ(sent, expected);
+    EXPECT_GE(elapsed, bytes * character);         // never faster than the line
+    EXPECT_LE(elapsed, bytes * character + 1000);  // and no wait runs on to a tick
+}
+
+}  // namespace
