@@ -199,6 +199,15 @@ bool Caller::waitFor(const std::string& text, double boundSeconds, size_t from) 
     return true;
 }
 
+bool Caller::waitUntil(const std::function<bool(const std::string&)>& seen, double boundSeconds) {
+    double until = nowSeconds() + boundSeconds;
+    while (!seen(received_)) {
+        if (nowSeconds() > until) return false;
+        if (!readSome(50)) return seen(received_);
+    }
+    return true;
+}
+
 void Caller::readToEnd(double boundSeconds) {
     double until = nowSeconds() + boundSeconds;
     while (nowSeconds() < until && readSome(50)) {

@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ public:
     void typeRaw(const std::string& bytes);  // as they stand, telnet commands included
     // Reads until text has arrived (after `from`); false when the bound passes first.
     bool waitFor(const std::string& text, double boundSeconds = 10, size_t from = 0);
+    // Reads until seen(everything received) holds; false when the bound passes first.
+    bool waitUntil(const std::function<bool(const std::string&)>& seen, double boundSeconds = 10);
     // Reads whatever comes until the line closes or the bound passes.
     void readToEnd(double boundSeconds = 10);
     void hangUp();
