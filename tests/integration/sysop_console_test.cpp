@@ -1,7 +1,10 @@
 // The sysop of a headless node at a real terminal (a tmux pane running tolvek-console)
 // during a live call through the recipe's script: watching, chatting, adding time,
-// detaching and coming back, and sending the caller back to the BBS.
+// detaching and coming back, and sending the caller back to the BBS. A second client is
+// turned away while the first is attached.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -33,6 +36,12 @@ protected:
 TEST_F(SysopAtTheConsole, ChatsDetachesComesBackAddsTimeAndSendsTheCallerBack) {
     attach();
     EXPECT_NE(pane.text().find("Please enter password:"), std::string::npos) << pane.text();
+    std::string second = kClient + " " + shellQuote(node.path("console/node1.sock")) + " 2>" +
+                         shellQuote(node.path("second.err")) + " </dev/null";
+    EXPECT_EQ(WEXITSTATUS(system(second.c_str())), 1);
+    EXPECT_NE(node.readFile("second.err").find("refused: Another console is already attached"),
+              std::string::npos)
+        << node.readFile("second.err");
 
     pane.pressKeys({"F10"});
     ASSERT_TRUE(node.waitFor("Hi, This Is Joe")) << node.seen();

@@ -127,6 +127,36 @@ TEST_F(AttachmentTest, HowAnAttachmentEnds) {
     EXPECT_EQ(terminal.lastRow0.substr(0, 13), "Lost Carrier!");
 }
 
+// The client asks before it takes the terminal over; the question takes nothing away from
+// the attachment that follows.
+TEST_F(AttachmentTest, ARefusalIsSeenBeforeTheTerminalIsTakenAndTheStreamIsLeftWhole) {
+    std::vector<uint8_t> refused;
+    appendHello(refused);
+    appendNotice(refused, FRAME_REFUSED, "Another console is attached.");
+    std::vector<uint8_t> welcomed = helloAndScreen("Node 1: John Doe");
+    struct Case {
+        const std::vector<uint8_t>& bytes;
+        bool refused;
+        AttachmentEnd end;
+    };
+    const Case cases[] = {{refused, true, ATTACHMENT_REFUSED}, {welcomed, false, ATTACHMENT_LOST}};
+    for (const Case& c : cases) {
+        int pair[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        ASSERT_GT(write(pair[1], c.bytes.data(), c.bytes.size()), 0);
+        close(pair[1]);
+        std::string notice;
+        EXPECT_EQ(refusedAtOnce(pair[0], &notice), c.refused);
+        AttachmentResult result = runAttachment(pair[0], terminal, &stop);
+        close(pair[0]);
+        EXPECT_EQ(result.end, c.end);
+        if (c.refused) {
+            EXPECT_EQ(notice, "Another console is attached.");
+        }
+    }
+    EXPECT_EQ(terminal.lastRow0.substr(0, 16), "Node 1: John Doe");
+}
+
 TEST_F(AttachmentTest, TheNodesLastScreenIsHandedBackToBeLeftOnTheTerminal) {
     std::vector<uint8_t> ended = helloAndScreen("Returning to My Little BBS.");
     appendNotice(ended, FRAME_ENDED, "The session has ended.");

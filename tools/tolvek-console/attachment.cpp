@@ -18,6 +18,10 @@ namespace {
 
 // The longest the loop sleeps, so that a stop request is seen promptly.
 const int LONGEST_WAIT_MILLIS = 200;
+// How long a node may take to say whether it takes the client; a node that says nothing
+// by then is attached to anyway and its words are read as they come.
+const int64_t REFUSAL_WAIT_MICROS = 2000000;
+const int POLL_STEP_MILLIS = 20;
 
 int64_t nowMicros() {
     timespec now;
@@ -146,6 +150,31 @@ AttachmentResult runAttachment(int socketFd, ConsoleBackend& terminal, volatile 
     Attachment attachment(socketFd, terminal);
     attachment.run(stop);
     return attachment.result;
+}
+
+bool refusedAtOnce(int socketFd, std::string* notice) {
+    const size_t HELLO_BYTES = HEADER_BYTES + 3;
+    uint8_t bytes[HELLO_BYTES + HEADER_BYTES + MAX_NOTICE_BYTES];
+    int64_t giveUp = nowMicros() + REFUSAL_WAIT_MICROS;
+    for (;;) {
+        ssize_t got = recv(socketFd, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT);
+        size_t have = got > 0 ? static_cast<size_t>(got) : 0;
+        if (have >= HELLO_BYTES + HEADER_BYTES) {
+            const uint8_t* header = bytes + HELLO_BYTES;
+            if (bytes[0] != FRAME_HELLO || header[0] != FRAME_REFUSED) return false;
+            size_t length = header[1] | (header[2] << 8);
+            if (length > MAX_NOTICE_BYTES) return false;
+            if (have >= HELLO_BYTES + HEADER_BYTES + length) {
+                *notice = printableText(Frame{FRAME_REFUSED, header + HEADER_BYTES, length});
+                return true;
+            }
+        }
+        bool failed = got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+        if (got == 0 || failed || nowMicros() > giveUp) return false;  // the attachment tells
+        // Peeked bytes stay readable, so once some are in the wait is a plain pause.
+        pollfd readable{socketFd, POLLIN, 0};
+        poll(have ? nullptr : &readable, have ? 0 : 1, POLL_STEP_MILLIS);
+    }
 }
 
 int connectConsole(const std::string& path, std::string* error) {

@@ -30,6 +30,12 @@ struct AttachmentResult {
 // `stop` is polled between waits so that a signal can end the attachment.
 AttachmentResult runAttachment(int socketFd, ConsoleBackend& terminal, volatile bool* stop);
 
+// Whether the node's first words on `socketFd` are a refusal (a console already attached,
+// another user), with its notice. Nothing is taken from the socket, and the wait is
+// bounded: the client asks before it takes the terminal over, so that a refused attachment
+// leaves the terminal as it was.
+bool refusedAtOnce(int socketFd, std::string* notice);
+
 // Connects to the node's console socket; -1 with *error on failure.
 int connectConsole(const std::string& path, std::string* error);
 

@@ -65,6 +65,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "tolvek-console: %s\n", error.c_str());
         return 1;
     }
+    std::string notice;
+    if (refusedAtOnce(fd, &notice)) {
+        fprintf(stderr, "tolvek-console: refused: %s\n", notice.c_str());
+        close(fd);
+        return 1;
+    }
     std::unique_ptr<TtyConsole> terminal = TtyConsole::open(&error);
     if (!terminal) {
         fprintf(stderr, "tolvek-console: %s\n", error.c_str());
