@@ -25,9 +25,20 @@ DOOR=${DOOR:-/srv/bbs/doors/game/run}
 GATE_LOG=${GATE_LOG:-$GATE_DIR/gate.log}
 TOLVEK=${TOLVEK:-tolvek}
 
+log() {
+    printf '%s node %s: %s\n' "$(date '+%Y-%m-%d %H:%M:%S')" "$node" "$*" >>"$GATE_LOG"
+}
+
 cd "$GATE_DIR" || exit 1
+# /run is emptied at every boot: the console directory is made again when it is missing,
+# and a node that cannot have its console still takes its call, headless.
+console=socket:$CONSOLE_DIR/node$node.sock
+if ! [ -d "$CONSOLE_DIR" ] && ! mkdir -p -m 0700 "$CONSOLE_DIR" 2>/dev/null; then
+    log "no console directory $CONSOLE_DIR; running headless"
+    console=none
+fi
 TOLVEK_COM1=$wiring \
-TOLVEK_CONSOLE=socket:$CONSOLE_DIR/node$node.sock \
+TOLVEK_CONSOLE=$console \
 TOLVEK_DRIVE_D=$NODES_DIR \
     "$TOLVEK" "node$node.cnf" 2>>"$GATE_LOG"
 status=$?
@@ -36,8 +47,7 @@ case $status in
 157) exec "$DOOR" "$node" ;;
 0) exit 0 ;;
 *)
-    printf '%s node %s: tolvek start-up error, exit status %s\n' "$(date '+%Y-%m-%d %H:%M:%S')" \
-        "$node" "$status" >>"$GATE_LOG"
+    log "tolvek start-up error, exit status $status"
     exit 1
     ;;
 esac

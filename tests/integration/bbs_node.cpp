@@ -102,7 +102,7 @@ void BbsNode::startBbs(const std::string& recipe) {
     setpgid(0, 0);
     setenv("GATE_DIR", path("gate").c_str(), 1);
     setenv("NODES_DIR", path("nodes").c_str(), 1);
-    setenv("CONSOLE_DIR", path("console").c_str(), 1);
+    setenv("CONSOLE_DIR", consoleDir_.empty() ? path("console").c_str() : consoleDir_.c_str(), 1);
     setenv("DOOR", path("door.sh").c_str(), 1);
     setenv("GATE_LOG", path("gate.log").c_str(), 1);
     setenv("TOLVEK", tolvek_.c_str(), 1);

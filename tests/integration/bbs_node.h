@@ -27,6 +27,8 @@ public:
     // Runs the gate and the script from an installation under `prefix` rather than from
     // the build and the source tree.
     void useInstallation(const std::string& prefix);
+    // Where the script is told to put the node's console socket (else console/).
+    void setConsoleDirectory(const std::string& directory) { consoleDir_ = directory; }
     // The caller: connects to the BBS's port. False if the BBS never answered.
     bool callIn();
     void type(const std::string& bytes);
@@ -46,6 +48,7 @@ private:
     void stopBbs();  // the BBS and everything it started
     std::string tolvek_ = TOLVEK_BINARY;
     std::string script_ = std::string(TOLVEK_SOURCE_DIR) + "/doc/recipes/gate-door.sh";
+    std::string consoleDir_;
     pid_t bbs_ = -1;
     int caller_ = -1;
     std::string seen_;

@@ -75,6 +75,22 @@ TEST(Recipes, AMissingConfigurationIsLoggedAsAStartUpErrorAndTheDoorNeverRuns) {
         << node.readFile("gate.log");
 }
 
+TEST(Recipes, ANodeThatCannotHaveItsConsoleStillTakesItsCallHeadless) {
+    BbsNode node;
+    node.configureGate(2, "swordfish");
+    node.setConsoleDirectory(node.path("door.sh/console"));  // beneath a file: never made
+    node.startBbs("stdio");
+    ASSERT_TRUE(node.callIn());
+    ASSERT_TRUE(node.waitFor("Please enter password: ")) << node.seen();
+    node.type("swordfish\r");
+    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
+
+    EXPECT_EQ(node.bbsOutcome(), 0);
+    EXPECT_TRUE(node.doorRan());
+    EXPECT_NE(node.readFile("gate.log").find("node 1: no console directory"), std::string::npos)
+        << node.readFile("gate.log");
+}
+
 // The helper's template names the node directory with a closing backslash, as a sysop may.
 TEST(Recipes, TheNodeHelpersConfigurationIsOneTheGateReads) {
     BbsNode node;
@@ -96,15 +112,17 @@ TEST(Recipes, TheNodeHelpersConfigurationIsOneTheGateReads) {
 }
 
 // The sysop attaches to node 1's console during the call, sees the caller's prompt on the
-// local screen, and detaches; the call goes on to its end undisturbed.
+// local screen, and detaches; the call goes on to its end undisturbed. The console
+// directory is gone, as /run is after a reboot: the script makes it again.
 TEST(Recipes, TheSysopConsoleAttachesToALiveCallAndDetachingLeavesItRunning) {
     BbsNode node;
     node.configureGate(2, "swordfish");
+    node.setConsoleDirectory(node.path("run/tolvek"));
     node.startBbs("stdio");
     ASSERT_TRUE(node.callIn());
     ASSERT_TRUE(node.waitFor("Please enter password: ")) << node.seen();
 
-    NodeConsole console(node.path("console/node1.sock"));
+    NodeConsole console(node.path("run/tolvek/node1.sock"));
     ASSERT_TRUE(console.attached());
     EXPECT_TRUE(console.waitForScreen("Please enter password:")) << console.screenText();
     console.detach();
