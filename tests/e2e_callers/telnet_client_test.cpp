@@ -72,6 +72,19 @@ TEST_F(TelnetClientCall, PasswordTypedThroughTheClientShowsDotsAndOpensTheDoor) 
     EXPECT_THAT(screen, Not(HasSubstr("ses"))) << "the client echoed the password";
 }
 
+// The client's own account of what it agreed with the gate.
+TEST_F(TelnetClientCall, ClientReportsCharacterModeWithTheEchoLeftToTheGate) {
+    typeHalfThePassword();
+    terminal.keys({"C-]"});
+    ASSERT_TRUE(terminal.waitFor("telnet>")) << terminal.screen();
+    terminal.type("status");
+    terminal.keys({"Enter"});
+    ASSERT_TRUE(terminal.waitFor("Escape character is")) << terminal.screen();
+    std::string status = terminal.screen();
+    EXPECT_THAT(status, HasSubstr("Operating in single character mode"));
+    EXPECT_THAT(status, HasSubstr("Remote character echo"));
+}
+
 struct ClientHangUp {
     const char* name;
     bool escapeToClose;  // ^] and "close" at the client's prompt; else the terminal is closed

@@ -46,7 +46,7 @@ TmuxConsole::TmuxConsole() {
 }
 
 TmuxConsole::~TmuxConsole() {
-    tmux("kill-server");
+    close();
     if (dir_ != "/tmp") runCommand("rm -rf " + quoted(dir_));
 }
 
@@ -72,7 +72,14 @@ void TmuxConsole::run(const std::string& commandLine) {
     tmux("-f /dev/null new-session -d -x 80 -y 25 -s door " + quoted("sh -c " + quoted(program)));
 }
 
-void TmuxConsole::close() { tmux("kill-server"); }
+// The server leaves its socket behind when it is killed; where tmux keeps it is fixed.
+void TmuxConsole::close() {
+    tmux("kill-server");
+    const char* base = getenv("TMUX_TMPDIR");
+    std::string socketPath = std::string(base && *base ? base : "/tmp") + "/tmux-" +
+                             std::to_string(getuid()) + "/" + socket_;
+    unlink(socketPath.c_str());
+}
 
 void TmuxConsole::keys(const std::vector<std::string>& names) {
     for (const std::string& k : names) {
