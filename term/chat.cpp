@@ -168,9 +168,15 @@ static int localPass(int last) {
     return last;
 }
 
-// The caller's bytes, in white. Only Ctrl-X ends the chat from this side.
+// The caller's bytes, in white. Only Ctrl-X ends the chat from this side. With nothing
+// waiting the carrier is checked instead, so a caller who hangs up while nobody types ends
+// the call at once rather than holding the node until the operator presses a key.
 static int remotePass(int last) {
-    if (localMode || comEmpty()) return last;
+    if (localMode) return last;
+    if (comEmpty()) {
+        comCheckCarrier();
+        return last;
+    }
     sendColour(COLOUR_WHITE);
     while (!comEmpty()) {
         int byte = comGetByte();

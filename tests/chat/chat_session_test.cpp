@@ -100,4 +100,16 @@ TEST_F(ChatCall, ACallerWhoHangsUpDuringTheChatEndsTheCall) {
     EXPECT_THAT(callerSaw(), Not(HasSubstr("anyone")));
 }
 
+// Nobody types at either end: the hang-up alone must end the call, or a headless node
+// whose operator walked away would be held for ever.
+TEST_F(ChatCall, AHangUpWhileNeitherSideTypesEndsTheCall) {
+    dropFile.remote(2);
+    TestLine& line = caller(2);
+    atTheNoticePrompt([&] { machine.pressScan(kF10); });
+    whenChatOpens([&] { line.setDcd(false); });
+    EXPECT_EQ(runGate(), 0);
+    EXPECT_THAT(screen(), HasSubstr("Lost Carrier!"));
+    EXPECT_LT(machine.secondsSinceStart(), 60);
+}
+
 }  // namespace
