@@ -21,7 +21,7 @@ enum Attribute { BRIGHT_GREEN = 10, BRIGHT_RED = 12, BRIGHT_WHITE = 15 };
 
 const char kPasswordPrompt[] = "Please enter password: ";
 const char kOperatorSays[] = "Hello John, this is the sysop. What can I do for you?";
-// 103 characters: "at" reaches the 77th column, so the word moves to the next line whole.
+// 104 characters: the "t" of "at" reaches the 77th column, so the word moves to the next line whole.
 const char kCallerSays[] =
     "I tried to upload my new door game twice tonight, but the transfer stopped at ninety "
     "percent both times.";
