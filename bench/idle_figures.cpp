@@ -157,6 +157,40 @@ void pacedFile(int rate) {
            cpu * 100);
 }
 
+// A caller on a socket pair with small buffers who reads nothing: the node's output queue
+// fills, CTS drops, and the program sits in its bounded CTS wait.
+void callerReadingNothing() {
+    std::string line = "The quick brown fox jumps over the lazy dog, line after line of it.\r\n";
+    std::string text;
+    while (text.size() < (1u << 20)) text += line;
+    GateDirectory dir;
+    ConfigFile config;
+    config.mode(0);
+    DropFile drop;
+    drop.remote(2, 38400);
+    drop.set(DropFile::PAGE_LENGTH, "0");
+    dir.writeGateFiles(config, drop, "NOTICE.TXT", text);
+    int pair[2];
+    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+    int small = 4096;
+    setsockopt(pair[0], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    GateProcess gate(dir, {{"TOLVEK_COM2", "fd:3"}}, -1, pair[1]);
+    close(pair[1]);
+    Caller c(false);
+    c.adopt(pair[0]);
+    usleep(1000 * 1000);  // the sockets and the output queue fill
+    long cpuBefore = cpuTicks(gate.pid());
+    double from = seconds();
+    usleep(3 * 1000 * 1000);
+    double cpu = (cpuTicks(gate.pid()) - cpuBefore) / (double)sysconf(_SC_CLK_TCK) / (seconds() - from);
+    c.dropLine();
+    gate.waitExit();
+    printf("node CPU in the CTS wait: %.2f %% — /proc utime+stime over 3 s while a caller on a "
+           "socket pair with 4 KB buffers reads nothing of a 1 MB text file\n",
+           cpu * 100);
+}
+
 }  // namespace
 
 int main() {
@@ -165,5 +199,6 @@ int main() {
     burstOnTheBinary();
     pacedFile(38400);
     pacedFile(2400);
+    callerReadingNothing();
     return 0;
 }

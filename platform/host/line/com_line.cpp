@@ -19,7 +19,7 @@ ComLine::ComLine(Uart16550& uart, std::unique_ptr<LineBackend> backend, bool pac
 
 void ComLine::addPollFds(std::vector<pollfd>& fds) {
     // The machine is about to wait: whatever the program sent must reach the caller now.
-    flush(clock_.nowMicros());
+    flush();
     pollNow_ = true;
     backend_->addPollFds(fds);
 }
@@ -74,25 +74,24 @@ void ComLine::hostIo(int64_t now) {
         backend_->readInput();
     }
     bool flushDue = firstUnflushedMicros_ >= 0 && now - firstUnflushedMicros_ >= kFlushDelayMicros;
-    if (flushDue || transmitHeld_) flush(now);
+    if (flushDue || transmitHeld_) flush();
 }
 
-void ComLine::flush(int64_t now) {
-    if (backend_->outputQueued() == 0) {
-        firstUnflushedMicros_ = -1;
-        return;
-    }
-    backend_->flushOutput();
-    firstUnflushedMicros_ = backend_->outputQueued() ? now : -1;
+// What the host does not take now waits for its descriptor to become writable: the idle
+// wait polls it for output and flushes again. A timer for it would wake a program waiting
+// for CTS every few milliseconds while the caller reads nothing.
+void ComLine::flush() {
+    firstUnflushedMicros_ = -1;
+    if (backend_->outputQueued() > 0) backend_->flushOutput();
 }
 
 void ComLine::noteQueued(int64_t now) {
     if (firstUnflushedMicros_ < 0) firstUnflushedMicros_ = now;
-    if (backend_->outputQueued() >= kCoalesceBytes) flush(now);
+    if (backend_->outputQueued() >= kCoalesceBytes) flush();
 }
 
 bool ComLine::makeRoom(int64_t now) {
-    if (backend_->sendRoom() == 0) flush(now);
+    if (backend_->sendRoom() == 0) flush();
     transmitHeld_ = backend_->sendRoom() == 0;
     return !transmitHeld_;
 }

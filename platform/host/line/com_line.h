@@ -53,7 +53,7 @@ public:
 
 private:
     void hostIo(int64_t now);
-    void flush(int64_t now);
+    void flush();
     bool makeRoom(int64_t now);
     void moveOutputUnpaced();
     void moveOutputPaced(int64_t now);
