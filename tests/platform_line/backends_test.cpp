@@ -165,4 +165,22 @@ TEST(DescriptorLine, FullSocketHoldsTheTransmitterAndLosesNothing) {
     close(sv[1]);
 }
 
+// While the peer reads nothing the line has no timed work: the machine's idle wait sleeps
+// on the descriptor becoming writable, not on a flush timer that fires every few
+// milliseconds while the program waits for CTS.
+TEST(DescriptorLine, PeerThatReadsNothingLeavesOnlyTheDescriptorToWaitOn) {
+    int sv[2];
+    ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
+    LineRig rig(std::make_unique<DescriptorLine>(sv[0], sv[0], true));
+    rig.program9600N81();
+    for (int i = 0; i < 4000000 && (rig.in(UART_LSR) & UART_LSR_THRE); i++) rig.out(UART_TX, 'x');
+    ASSERT_FALSE(rig.in(UART_MSR) & UART_MSR_CTS);
+    std::vector<pollfd> fds;
+    rig.line->addPollFds(fds);  // the machine is about to wait
+    EXPECT_EQ(INT64_MAX, rig.line->nextDeadline());
+    ASSERT_EQ(1u, fds.size());
+    EXPECT_TRUE(fds[0].events & POLLOUT);
+    close(sv[1]);
+}
+
 }  // namespace
