@@ -137,4 +137,19 @@ TEST_F(ChatWithTheCaller, BothSeeBothInTheirColoursAndThePasswordPromptWorksAfte
     EXPECT_THAT(remote.text(), HasSubstr("Welcome to the door."));
 }
 
+// Nobody types after the caller's words and the caller hangs up: the node is not held until
+// the operator presses a key.
+TEST_F(ChatWithTheCaller, CallerHangingUpMidChatEndsTheCallAsLostCarrier) {
+    size_t mark = caller.mark();
+    console.keys({"F10"});
+    ASSERT_TRUE(callerGets("Hi, This Is ", mark)) << caller.received();
+    mark = caller.mark();
+    caller.type("got to go");
+    ASSERT_TRUE(callerGets("got to go", mark)) << caller.received();
+    ASSERT_TRUE(console.waitFor("got to go")) << console.screen();
+    caller.hangUp();
+    EXPECT_TRUE(console.waitFor("Lost Carrier!")) << console.screen();
+    EXPECT_EQ(console.exitCode(), 0);
+}
+
 }  // namespace
