@@ -41,6 +41,15 @@ void TimerBios::refresh() {
     bda_.putLong(BDA_TICK_COUNT, ticksAt(now));
 }
 
+bool TimerBios::lookUnchanged() {
+    refresh();
+    uint32_t ticks = bda_.getLong(BDA_TICK_COUNT);
+    bool unchanged = looked_ && ticks == lastLook_;
+    looked_ = true;
+    lastLook_ = ticks;
+    return unchanged;
+}
+
 bool TimerBios::takeMidnightFlag() {
     refresh();
     bool set = bda_.get(BDA_MIDNIGHT_FLAG) != 0;
@@ -51,13 +60,13 @@ bool TimerBios::takeMidnightFlag() {
 void TimerBios::handle(REGS* r) {
     switch (r->h.ah) {
     case TIMER_FN_READ_TICKS: {
-        if (onRead_) onRead_();
-        refresh();
+        bool unchanged = lookUnchanged();
         uint32_t ticks = bda_.getLong(BDA_TICK_COUNT);
         r->x.cx = uint16_t(ticks >> 16);
         r->x.dx = uint16_t(ticks);
         r->h.al = bda_.get(BDA_MIDNIGHT_FLAG);
         bda_.put(BDA_MIDNIGHT_FLAG, 0);
+        if (unchanged && onRead_) onRead_();
         break;
     }
     case TIMER_FN_READ_RTC_TIME: readRtcTime(r); break;

@@ -27,8 +27,13 @@ public:
 
     TimerBios(Clock& clock, BiosDataArea& bda);
 
-    // Each tick-count read (the machine counts them as idle polls).
+    // Each int 1Ah tick-count read that finds the count the last look found (the machine
+    // counts them as idle polls). It is told after the registers are filled, so that the
+    // idle wait it may start does not make this reading a tick late.
     void setReadListener(std::function<void()> l) { onRead_ = std::move(l); }
+    // A program looks at the tick count: brought up to the clock, and true when it is the
+    // count the last look found (a poll that found nothing).
+    bool lookUnchanged();
 
     void handle(REGS* r);
 
@@ -48,6 +53,8 @@ private:
     Clock& clock_;
     BiosDataArea& bda_;
     int64_t lastDay_;
+    uint32_t lastLook_ = 0;
+    bool looked_ = false;
     std::function<void()> onRead_;
 };
 

@@ -27,16 +27,17 @@ void pcDisable(void) { machine().setInterruptsEnabled(false); }
 
 void pcEnable(void) { machine().setInterruptsEnabled(true); }
 
-// The tick count is brought up to the clock whenever it is looked at; a program reading it
-// in a loop is waiting for time to pass.
+// The tick count is brought up to the clock whenever it is looked at; a program that finds
+// the same count again is waiting for time to pass. The byte is taken before that idle
+// wait, which would otherwise make the reading a tick late.
 uint8_t pcPeekBda(uint16_t offset) {
     Machine& m = machine();
     m.safePoint();
-    if (offset >= BDA_TICK_COUNT && offset <= BDA_MIDNIGHT_FLAG) {
-        m.noteIdlePoll();
-        m.timer().refresh();
-    }
-    return m.bda().get(offset);
+    if (offset < BDA_TICK_COUNT || offset > BDA_MIDNIGHT_FLAG) return m.bda().get(offset);
+    bool unchanged = m.timer().lookUnchanged();
+    uint8_t value = m.bda().get(offset);
+    if (unchanged) m.noteIdlePoll();
+    return value;
 }
 
 void pcPokeBda(uint16_t offset, uint8_t value) {
