@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "tests/e2e_remote/remote_call.h"
+#include "tests/e2e_support/remote_call.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "tests/e2e_console/tmux_console.h"
-#include "tests/e2e_remote/remote_call.h"
+#include "tests/e2e_support/tmux_console.h"
+#include "tests/e2e_support/remote_call.h"
 #include "tests/support/gate_files.h"
 
 using ::testing::HasSubstr;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/gate_files.h"
-#include "tmux_console.h"
+#include "tests/e2e_support/tmux_console.h"
 
 namespace {
 

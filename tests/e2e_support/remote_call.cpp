@@ -1,4 +1,4 @@
-#include "tests/e2e_remote/remote_call.h"
+#include "tests/e2e_support/remote_call.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -279,7 +279,7 @@ std::string runRenderer(const std::string& option, const std::string& bytes) {
     }
     close(fd);
     std::string command = std::string("/usr/bin/python3 ") + TOLVEK_SOURCE_DIR +
-                          "/tests/e2e_remote/render_screen.py " + option + " " + tmpl;
+                          "/tests/e2e_support/render_screen.py " + option + " " + tmpl;
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];

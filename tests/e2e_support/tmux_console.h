@@ -3,8 +3,11 @@
 #ifndef TOLVEK_TESTS_E2E_CONSOLE_TMUX_CONSOLE_H
 #define TOLVEK_TESTS_E2E_CONSOLE_TMUX_CONSOLE_H
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/e2e_support/tmux_pane.h"
 
 class TmuxConsole {
 public:
@@ -32,8 +35,8 @@ public:
     int exitCode() const;
 
 private:
-    std::string tmux(const std::string& args) const;
-    std::string dir_, socket_;
+    std::string dir_;
+    std::unique_ptr<TmuxPane> pane_;  // from start() or run() on
 };
 
 #endif

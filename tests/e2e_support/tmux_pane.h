@@ -1,5 +1,5 @@
-// A shell in a tmux pane of its own server, driven like a person at a terminal: type a
-// command line, press keys by tmux's names, read the pane as text or with its colours.
+// A terminal of its own: a tmux server with one pane, driven like a person at a terminal —
+// type text, press keys by tmux's names, read the pane as text or with its colours.
 #ifndef TOLVEK_TESTS_TMUX_PANE_H
 #define TOLVEK_TESTS_TMUX_PANE_H
 
@@ -8,20 +8,28 @@
 
 class TmuxPane {
 public:
+    // A pane of columns x rows running a shell (prompt "$ ").
     TmuxPane(int columns, int rows);
-    ~TmuxPane();
+    // A pane of columns x rows running command under /bin/sh.
+    TmuxPane(int columns, int rows, const std::string& command);
+    ~TmuxPane();  // close()
 
     void typeLine(const std::string& commandLine);  // then Enter
+    void typeText(const std::string& text);         // literal text, no Enter
     void pressKeys(const std::vector<std::string>& keyNames);
     std::string text();          // the visible pane
     std::string textWithColours();
     std::string format(const std::string& tmuxFormat);  // display-message -p
     // Waits (up to a generous bound) until the pane shows `what`; false if it never does.
     bool waitFor(const std::string& what);
+    // Ends the server, hanging up what runs in the pane, and removes its socket file.
+    void close();
 
 private:
+    void open(int columns, int rows, const std::string& command);
     std::string tmux(const std::string& arguments);
     std::string server_;
+    bool open_ = false;
 };
 
 std::string shellQuote(const std::string& text);
