@@ -90,7 +90,7 @@ void ComLine::noteQueued(int64_t now) {
     if (backend_->outputQueued() >= kCoalesceBytes) flush();
 }
 
-bool ComLine::makeRoom(int64_t now) {
+bool ComLine::makeRoom() {
     if (backend_->sendRoom() == 0) flush();
     transmitHeld_ = backend_->sendRoom() == 0;
     return !transmitHeld_;
@@ -99,7 +99,7 @@ bool ComLine::makeRoom(int64_t now) {
 void ComLine::moveOutputUnpaced() {
     if (!uart_.transmitPending()) return;
     int64_t now = clock_.nowMicros();
-    while (uart_.transmitPending() && makeRoom(now)) {
+    while (uart_.transmitPending() && makeRoom()) {
         uint8_t byte = uart_.startTransmit();
         backend_->send(&byte, 1);
         uart_.finishTransmit();
@@ -109,7 +109,7 @@ void ComLine::moveOutputUnpaced() {
 
 void ComLine::moveOutputPaced(int64_t now) {
     while (uart_.shifting() && now >= txDoneMicros_) {
-        if (!makeRoom(now)) return;
+        if (!makeRoom()) return;
         backend_->send(&shiftByte_, 1);
         noteQueued(now);
         uart_.finishTransmit();

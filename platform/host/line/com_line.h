@@ -54,7 +54,7 @@ public:
 private:
     void hostIo(int64_t now);
     void flush();
-    bool makeRoom(int64_t now);
+    bool makeRoom();
     void moveOutputUnpaced();
     void moveOutputPaced(int64_t now);
     void startCharacter(int64_t startMicros);
