@@ -23,8 +23,10 @@ configure: deps
 demo: all
 	sh examples/demo.sh $(BUILD)/tolvek
 
+# The benchmark programs are built too (not run), so that they keep building.
 check: configure
 	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: configure

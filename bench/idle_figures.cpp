@@ -3,6 +3,7 @@
 // virtual time), a text file paced at 38400 and 2400 bit/s through the real program path,
 // and the node's CPU while the caller sits at the password prompt.
 #include <stdio.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -10,7 +11,8 @@
 #include <string>
 
 #include "platform/testing/test_machine.h"
-#include "tests/e2e_remote/remote_call.cpp"
+#include "bench/process_clock.h"
+#include "tests/e2e_support/remote_call.h"
 
 namespace {
 
@@ -19,22 +21,7 @@ const char kWrong[] = " Wrong Password! ";
 const size_t kBurstBytes = 1000;
 const double kBurstBoundSeconds = 20;
 
-double seconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
-long cpuTicks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 1; i <= 15 && in >> field; i++) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return utime + stime;
-}
 
 // The caller types far more than the field takes, then Enter: every byte must be read
 // before the answer to Enter comes.
@@ -75,8 +62,7 @@ void burstOnTheBinary() {
     long cpuBefore = cpuTicks(call.gate->pid());
     double idleFrom = seconds();
     usleep(2 * 1000 * 1000);
-    double idleCpu = (cpuTicks(call.gate->pid()) - cpuBefore) / (double)sysconf(_SC_CLK_TCK) /
-                     (seconds() - idleFrom);
+    double idleCpu = coreShare(cpuTicks(call.gate->pid()) - cpuBefore, seconds() - idleFrom);
     size_t mark = c.mark();
     double t0 = seconds();
     c.type(burst());
@@ -143,7 +129,7 @@ void pacedFile(int rate) {
     long cpuBefore = cpuTicks(gate.pid());
     bool done = c.waitFor("Press [", 30, mark);
     double elapsed = seconds() - t0;
-    double cpu = (cpuTicks(gate.pid()) - cpuBefore) / (double)sysconf(_SC_CLK_TCK) / elapsed;
+    double cpu = coreShare(cpuTicks(gate.pid()) - cpuBefore, elapsed);
     double rateBytes = (c.received().size() - mark) / elapsed;
     double limit = rate / 10.0;
     c.dropLine();
@@ -183,7 +169,7 @@ void callerReadingNothing() {
     long cpuBefore = cpuTicks(gate.pid());
     double from = seconds();
     usleep(3 * 1000 * 1000);
-    double cpu = (cpuTicks(gate.pid()) - cpuBefore) / (double)sysconf(_SC_CLK_TCK) / (seconds() - from);
+    double cpu = coreShare(cpuTicks(gate.pid()) - cpuBefore, seconds() - from);
     c.dropLine();
     gate.waitExit();
     printf("node CPU in the CTS wait: %.2f %% — /proc utime+stime over 3 s while a caller on a "

@@ -7,18 +7,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/e2e_remote/remote_call.cpp"
+#include "bench/process_clock.h"
+#include "tests/e2e_support/remote_call.h"
 
 namespace {
 
-double seconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 struct Call {
     GateDirectory dir;
@@ -47,16 +44,6 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, (size_t)(p * v.size()))];
 }
 
-long cpuTicks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 1; i <= 15 && in >> field; i++) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return utime + stime;
-}
 
 void keystrokeLatencyAndIdleCpu() {
     Call call(2, "ABCDEFGHIJKL", 38400, "hello\r\n", "");
@@ -69,8 +56,7 @@ void keystrokeLatencyAndIdleCpu() {
     long before = cpuTicks(call.gate->pid());
     double idleFrom = seconds();
     usleep(3 * 1000 * 1000);
-    double idleCpu = (cpuTicks(call.gate->pid()) - before) / (double)sysconf(_SC_CLK_TCK) /
-                     (seconds() - idleFrom);
+    double idleCpu = coreShare(cpuTicks(call.gate->pid()) - before, seconds() - idleFrom);
     std::vector<double> latencies;
     for (int attempt = 0; attempt < 4; attempt++) {
         for (int k = 0; k < 12; k++) {
