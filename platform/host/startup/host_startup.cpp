@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/bios/video_bios.h"
 #include "platform/host/console/console_setting.h"
+#include "platform/host/console/screen_text.h"
 #include "platform/host/console/tty_console.h"
 #include "platform/host/dos/dos_services.h"
 #include "platform/host/line/com_ports.h"
@@ -23,6 +25,17 @@ enum { STARTUP_FAILED = 1 };
     fprintf(stderr, "tolvek: %s\n", reason.c_str());
     removeComPorts(pc);
     exit(STARTUP_FAILED);
+}
+
+// A headless node's screen is seen by nobody, so when the program ends with a start-up
+// error ("Could Not Read DOOR.SYS", "Cannot Open Communications Port!") the text of the
+// local screen goes to standard error too, where the BBS's log finds the reason.
+void reportStartupErrorScreen(const ScreenImage& screen) {
+    fprintf(stderr, "tolvek: ended with errorlevel %d; the local screen read:\n", STARTUP_FAILED);
+    for (int row = 0; row < SCREEN_ROWS; row++) {
+        std::string text = screenRowUtf8(screen, row);
+        if (!text.empty()) fprintf(stderr, "tolvek:   %s\n", text.c_str());
+    }
 }
 
 }  // namespace
@@ -43,6 +56,11 @@ void runOnHostMachine(int argc, char** argv, ProgramMain program) {
     atexit(TtyConsole::restoreTerminal);
     pc->setConsoleBackend(console.get());
     pc->presentScreen();
+    if (!dynamic_cast<TtyConsole*>(console.get()))
+        pc->setExitAction([](int code) {
+            if (code == STARTUP_FAILED) reportStartupErrorScreen(pc->video().image());
+            exit(code);
+        });
 
     program(argc, argv);
     pc->exitProgram(0);  // a program that returns ends as DOS ends it: errorlevel 0
