@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/console/console_socket_address.h"
 #include "platform/host/console/socket_console.h"
 
 using namespace consolewire;
@@ -33,12 +34,8 @@ struct Screen {
 };
 
 int connectTo(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-    return fd;
+    std::string error;
+    return connectConsoleSocket(path, &error);
 }
 
 // Reads whatever the node has sent by now; the byte count.

@@ -3,11 +3,12 @@
 #include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <vector>
+
+#include "platform/host/console/console_socket_address.h"
 
 using namespace consolewire;
 
@@ -26,14 +27,8 @@ double monotonicSeconds() {
 
 NodeConsole::NodeConsole(const std::string& socketPath) : reader_(MAX_DOWN_PAYLOAD) {
     clearScreenState(&screen_);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd_);
-        fd_ = -1;
-    }
+    std::string error;
+    fd_ = connectConsoleSocket(socketPath, &error);
 }
 
 NodeConsole::~NodeConsole() { detach(); }

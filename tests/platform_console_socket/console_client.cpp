@@ -3,8 +3,9 @@
 #include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
+
+#include "platform/host/console/console_socket_address.h"
 
 using namespace consolewire;
 
@@ -24,15 +25,8 @@ void pump(SocketConsole& console, int times) {
 ConsoleClient::ConsoleClient(SocketConsole& console, const std::string& path)
     : console_(console), reader_(MAX_DOWN_PAYLOAD) {
     clearScreenState(&screen_);
-    sockaddr_un address;
-    memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd_);
-        fd_ = -1;
-    }
+    std::string error;
+    fd_ = connectConsoleSocket(path, &error);
     pump(console_);
 }
 

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "platform/host/console/console_socket_address.h"
 #include "tests/platform_console_socket/console_client.h"
 
 using namespace consolewire;
@@ -190,9 +191,8 @@ int connectAsNobody(const std::string& path) {
     if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return CHILD_OTHER;
     alarm(10);
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    sockaddr_un address;
+    consoleSocketAddress(path, &address);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         return errno == EACCES ? CHILD_DENIED_BY_MODE : CHILD_OTHER;
     }
@@ -243,9 +243,8 @@ TEST_F(SocketConsoleTest, AnotherUserCannotAttachEvenWhenTheFileModeWouldLetThem
 // What a node that crashed leaves behind: a socket file nobody listens on.
 void leaveDeadSocket(const std::string& path) {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    sockaddr_un address;
+    ASSERT_TRUE(consoleSocketAddress(path, &address));
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     close(fd);
 }

@@ -36,7 +36,4 @@ AttachmentResult runAttachment(int socketFd, ConsoleBackend& terminal, volatile 
 // leaves the terminal as it was.
 bool refusedAtOnce(int socketFd, std::string* notice);
 
-// Connects to the node's console socket; -1 with *error on failure.
-int connectConsole(const std::string& path, std::string* error);
-
 #endif

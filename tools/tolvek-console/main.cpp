@@ -9,6 +9,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/host/console/console_socket_address.h"
 #include "platform/host/console/tty_console.h"
 #include "tools/tolvek-console/attachment.h"
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) return usage(stdout);
     if (argc != 2) return usage(stderr);
     std::string error;
-    int fd = connectConsole(argv[1], &error);
+    int fd = connectConsoleSocket(argv[1], &error);
     if (fd < 0) {
         fprintf(stderr, "tolvek-console: %s\n", error.c_str());
         return 1;

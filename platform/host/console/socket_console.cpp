@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "platform/host/console/console_socket_address.h"
+
 using namespace consolewire;
 
 const char* const SocketConsole::kBusyNotice =
@@ -28,14 +30,6 @@ const size_t OUTPUT_LIMIT = 4 * (HEADER_BYTES + MAX_DOWN_PAYLOAD);
 const int ACCEPTS_PER_SERVICE = 8;
 const int SHUTDOWN_WAIT_MILLIS = 500;
 const int LISTEN_BACKLOG = 4;
-
-bool fillAddress(const std::string& path, sockaddr_un* address) {
-    memset(address, 0, sizeof *address);
-    address->sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address->sun_path) return false;
-    memcpy(address->sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
 
 // Someone answers on the socket file at `address`: a node that is still running.
 bool socketAnswers(const sockaddr_un& address) {
@@ -108,7 +102,7 @@ void sendNoticeAndClose(int fd, uint8_t type, const char* text) {
 
 std::unique_ptr<SocketConsole> SocketConsole::open(const std::string& path, std::string* error) {
     sockaddr_un address;
-    if (!fillAddress(path, &address)) {
+    if (!consoleSocketAddress(path, &address)) {
         *error = path + ": not a usable socket path (empty or too long)";
         return nullptr;
     }
