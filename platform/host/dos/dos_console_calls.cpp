@@ -1,9 +1,10 @@
 // platform/pc.h: DOS console output and the standard output stream.
 #include <stdarg.h>
-#include <stdio.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/host/dos/formatted_text.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 
@@ -46,24 +47,15 @@ static std::vector<uint8_t> withCarriageReturns(const char* text, size_t length)
 // A write to handle 1 (function 40h) in one piece, line feeds as CR LF; a long text is
 // formatted into a buffer of its own size rather than cut.
 int dosPrintf(const char* format, ...) {
-    char small[512];
+    std::string text;
     va_list args;
     va_start(args, format);
-    int length = vsnprintf(small, sizeof small, format, args);
+    bool formatted = formatText(&text, format, args);
     va_end(args);
-    if (length < 0) return -1;
-    const char* text = small;
-    std::vector<char> large;
-    if (size_t(length) >= sizeof small) {
-        large.resize(size_t(length) + 1);
-        va_start(args, format);
-        vsnprintf(large.data(), large.size(), format, args);
-        va_end(args);
-        text = large.data();
-    }
+    if (!formatted) return -1;
     Machine& m = machine();
     m.safePoint();
-    std::vector<uint8_t> bytes = withCarriageReturns(text, size_t(length));
+    std::vector<uint8_t> bytes = withCarriageReturns(text.data(), text.size());
     m.int21().writeStdout(bytes.data(), bytes.size());
-    return length;
+    return int(text.size());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host/dos/dos_services_impl.h"
+#include "platform/host/dos/formatted_text.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 
@@ -144,25 +145,17 @@ int dosFputs(const char* s, DosFile* f) {
 
 int dosFprintf(DosFile* f, const char* format, ...) {
     if (!openStream(f) || !format) return -1;
-    char small[256];
+    std::string text;
     va_list args;
     va_start(args, format);
-    int length = vsnprintf(small, sizeof small, format, args);
+    bool formatted = formatText(&text, format, args);
     va_end(args);
-    if (length < 0) return -1;
-    std::string text(small, length < int(sizeof small) ? size_t(length) : 0);
-    if (length >= int(sizeof small)) {
-        text.resize(size_t(length) + 1);
-        va_start(args, format);
-        vsnprintf(text.data(), text.size(), format, args);
-        va_end(args);
-        text.resize(size_t(length));
-    }
+    if (!formatted) return -1;
     if (f->putBytes(text.data(), text.size()) != 0) {
         dos().fail(f->lastError());
         return -1;
     }
-    return length;
+    return int(text.size());
 }
 
 int dosSetBuffer(DosFile* f, char* buffer, size_t size) {
