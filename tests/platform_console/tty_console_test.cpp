@@ -70,10 +70,10 @@ TEST_F(TtyConsole, DrawsCodePage437InCgaColoursAndLeavesTheScreenAtExit) {
 }
 
 TEST_F(TtyConsole, RefusesTheTerminalACallerIsOn) {
+    // The typed command holds "refused=" itself, so wait for the code the shell prints.
     pane.typeLine("TOLVEK_COM1=stdio TOLVEK_CONSOLE=tty " + kDemo + " </dev/tty; echo refused=$?");
-    ASSERT_TRUE(pane.waitFor("refused=")) << pane.text();
+    ASSERT_TRUE(pane.waitFor("refused=1")) << pane.text();
     std::string screen = pane.text();
-    EXPECT_NE(screen.find("refused=1"), std::string::npos) << screen;
     EXPECT_NE(screen.find("caller"), std::string::npos) << screen;
 }
 
