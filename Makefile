@@ -1,4 +1,4 @@
-# make        builds build/tolvek
+# make        builds what installs: build/tolvek, build/tolvek-console, the man pages
 # make demo   builds and starts a local session from examples/ in this terminal
 # make check  builds and runs every test
 # make bench  builds and runs the benchmarks
@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 .PHONY: all deps configure demo check bench package clean fuzz
 
 all: configure
-	cmake --build $(BUILD) --target tolvek -j $(JOBS)
+	cmake --build $(BUILD) --target tolvek tolvek-console man-pages -j $(JOBS)
 
 deps:
 	@sh scripts/install-deps.sh
@@ -33,8 +33,7 @@ bench: configure
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	sh bench/run.sh $(BUILD)
 
-package: configure
-	cmake --build $(BUILD) --target tolvek tolvek-console -j $(JOBS)
+package: all
 	cd $(BUILD) && cpack -G DEB
 
 fuzz: deps

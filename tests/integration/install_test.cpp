@@ -28,9 +28,15 @@ TEST(Installation, ARecipeCallRunsFromWhatCmakeInstalled) {
     for (const char* program : programs) {
         EXPECT_EQ(access((prefix + "/" + program).c_str(), X_OK), 0) << program;
     }
-    const char* const pages[] = {"share/man/man1/tolvek.1", "share/man/man1/tolvek-console.1",
-                                 "share/doc/tolvek/integration.md"};
+    const char* const pages[] = {"share/man/man1/tolvek.1.gz",
+                                 "share/man/man1/tolvek-console.1.gz",
+                                 "share/doc/tolvek/integration.md", "share/doc/tolvek/copyright"};
     for (const char* page : pages) EXPECT_EQ(access((prefix + "/" + page).c_str(), R_OK), 0) << page;
+    for (const char* name : {"tolvek", "tolvek-console"}) {
+        std::string unpacked = "gzip -dc '" + prefix + "/share/man/man1/" + name + ".1.gz' | cmp -s - '" +
+                               TOLVEK_SOURCE_DIR + "/doc/" + name + ".1'";
+        EXPECT_EQ(system(unpacked.c_str()), 0) << name << ".1.gz is not the page in doc/";
+    }
 
     node.useInstallation(prefix);
     node.configureGate(1, "");
