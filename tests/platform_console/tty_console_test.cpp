@@ -69,6 +69,21 @@ TEST_F(TtyConsole, DrawsCodePage437InCgaColoursAndLeavesTheScreenAtExit) {
     ASSERT_TRUE(pane.waitFor("icanon echo")) << pane.text();
 }
 
+// Started below what the shell has written, the screen is still drawn from the top row.
+TEST(TtyConsoleStart, DrawsFromTheTopRowWhereverTheShellLeftTheCursor) {
+    TmuxPane pane{100, 30};
+    pane.typeLine("printf 'shell line\\n%.0s' 1 2 3 4 5; TOLVEK_CONSOLE=tty " + kDemo);
+    ASSERT_TRUE(pane.waitFor("ready")) << pane.text();
+    std::string screen = pane.text();
+    std::vector<std::string> rows;
+    for (size_t start = 0, end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1)
+        rows.push_back(screen.substr(start, end - start));
+    ASSERT_GT(rows.size(), 3u) << screen;
+    EXPECT_EQ(rows[3].find("CONSOLE DEMO"), rows[3].find("║") + 5) << screen;
+    EXPECT_NE(rows[3].find("║"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("shell line"), std::string::npos) << screen;
+}
+
 TEST_F(TtyConsole, RefusesTheTerminalACallerIsOn) {
     // The typed command holds "refused=" itself, so wait for the code the shell prints.
     pane.typeLine("TOLVEK_COM1=stdio TOLVEK_CONSOLE=tty " + kDemo + " </dev/tty; echo refused=$?");

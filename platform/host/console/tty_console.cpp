@@ -120,12 +120,16 @@ bool TtyConsole::start(std::string* error) {
 
 // ncurses switches to the alternate screen on its first update and back at the end. The
 // switch back is made at once instead, and the end's is emptied, so that everything is
-// drawn on the normal screen and the final picture stays there.
+// drawn on the normal screen and the final picture stays there. Going back puts the cursor
+// where the shell left it, while ncurses last sent it home, so it is sent home again.
 void TtyConsole::stayOnNormalScreen() {
     char* enter = tigetstr("smcup");
     char* leave = tigetstr("rmcup");
     if (!enter || enter == (char*)-1 || !leave || leave == (char*)-1) return;
-    std::string back = leave;
+    std::string home = capability("home");
+    std::string cup = capability("cup");
+    if (home.empty() && !cup.empty()) home = tiparm(cup.c_str(), 0, 0);
+    std::string back = leave + home;
     leave[0] = '\0';
     refresh();
     fflush(out_);
