@@ -1,7 +1,7 @@
 // The access-list check on any user name and any list (or none), against a model of the
 // rule: the list is read in pieces of at most 98 characters up to a line feed, a piece that
-// starts with a TAB ends it, each piece loses its last character and is compared whole with
-// the name, the case of a to z aside; the exempt name passes without the list. Also: an
+// starts with a TAB ends it, each piece loses its line feed (and only that) and is compared
+// whole with the name, the case of a to z aside; the exempt name passes without the list. Also: an
 // existing list is never changed, and a missing one is created holding 9999 alone.
 //
 // Input: [list present?] user name bytes, 0, list bytes.
@@ -39,7 +39,7 @@ bool modelAdmits(const std::string& name, const std::string& list) {
         std::string piece = list.substr(pos, end - pos);
         pos = end;
         if (piece[0] == '\t') return false;
-        piece.pop_back();
+        if (piece.back() == '\n') piece.pop_back();
         if (folded(piece) == folded(name)) return true;
     }
     return false;

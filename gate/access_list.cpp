@@ -34,13 +34,14 @@ static CreateResult createList(const char* path) {
     return LIST_CREATED;
 }
 
-// Each piece loses its last character, normally the line feed; a last line without one
-// loses a real character instead.
+// Each piece loses its line feed. Only a line feed goes: a last line without one (as an
+// editor may leave it) keeps every character, so that "JOHN DOES" there neither refuses
+// JOHN DOES nor admits JOHN DOE. A piece cut from a longer line is longer than any name.
 static int listHolds(DosFile* f, const char* name) {
     char piece[LIST_PIECE + 1];
     while (dosFgets(piece, sizeof piece, f) && piece[0] != LIST_END_MARK) {
         size_t n = strlen(piece);
-        if (n > 0)
+        if (n > 0 && piece[n - 1] == '\n')
             piece[n - 1] = '\0';
         if (sameTextIgnoringCase(piece, name))
             return 1;
