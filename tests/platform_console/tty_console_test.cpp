@@ -12,6 +12,13 @@ namespace {
 
 const std::string kDemo = CONSOLE_DEMO_BINARY;
 
+std::vector<std::string> rowsOf(const std::string& screen) {
+    std::vector<std::string> rows;
+    for (size_t start = 0, end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1)
+        rows.push_back(screen.substr(start, end - start));
+    return rows;
+}
+
 struct KeyCase {
     const char* tmuxName;
     const char* shown;  // "key SCAN CHAR" as the demo prints int 16h's AH and AL
@@ -69,15 +76,27 @@ TEST_F(TtyConsole, DrawsCodePage437InCgaColoursAndLeavesTheScreenAtExit) {
     ASSERT_TRUE(pane.waitFor("icanon echo")) << pane.text();
 }
 
+// A pasted burst is far more than the key queues hold; every key still arrives, in order.
+TEST_F(TtyConsole, APastedBurstIsHeldBackNotLost) {
+    startDemo();
+    const int burst = 300;
+    pane.typeText(std::string(burst, 'x') + "y");
+    ASSERT_TRUE(pane.waitFor("key 15 79")) << pane.text();
+    std::string screen = pane.text();
+    std::vector<std::string> rows = rowsOf(screen);
+    // The demo shows key number n on row 11 + n % 12 (rows counted from 0).
+    const size_t yRow = 11 + burst % 12;
+    ASSERT_GT(rows.size(), yRow) << screen;
+    EXPECT_EQ(rows[yRow], "key 15 79") << "keys were lost before the y\n" << screen;
+}
+
 // Started below what the shell has written, the screen is still drawn from the top row.
 TEST(TtyConsoleStart, DrawsFromTheTopRowWhereverTheShellLeftTheCursor) {
     TmuxPane pane{100, 30};
     pane.typeLine("printf 'shell line\\n%.0s' 1 2 3 4 5; TOLVEK_CONSOLE=tty " + kDemo);
     ASSERT_TRUE(pane.waitFor("ready")) << pane.text();
     std::string screen = pane.text();
-    std::vector<std::string> rows;
-    for (size_t start = 0, end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1)
-        rows.push_back(screen.substr(start, end - start));
+    std::vector<std::string> rows = rowsOf(screen);
     ASSERT_GT(rows.size(), 3u) << screen;
     EXPECT_EQ(rows[3].find("CONSOLE DEMO"), rows[3].find("║") + 5) << screen;
     EXPECT_NE(rows[3].find("║"), std::string::npos) << screen;

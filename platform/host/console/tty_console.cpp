@@ -178,10 +178,12 @@ void TtyConsole::draw() {
     dirty_ = false;
 }
 
+// Keys are read from the terminal only while there is room for them; the rest wait in the
+// terminal's own input queue, so a pasted burst is held back, not lost.
 void TtyConsole::readKeys() {
     wint_t typed;
     int kind;
-    while ((kind = wget_wch(stdscr, &typed)) != ERR) {
+    while (keys_.size() < kMaxWaitingKeys && (kind = wget_wch(stdscr, &typed)) != ERR) {
         KeyStroke key;
         bool known = false;
         if (kind == KEY_CODE_YES) {
@@ -194,7 +196,7 @@ void TtyConsole::readKeys() {
         } else {
             known = keyStrokeForTypedCharacter(uint32_t(typed), &key);
         }
-        if (known && keys_.size() < kMaxWaitingKeys) keys_.push_back(key);
+        if (known) keys_.push_back(key);
     }
 }
 
@@ -209,8 +211,10 @@ void TtyConsole::tone(unsigned, bool on) {
     if (on && !ended_) beep();
 }
 
+// With no room for keys the terminal is not waited on: its waiting input would wake every
+// idle wait at once. Taking a key makes room, and service() reads on.
 void TtyConsole::addPollFds(std::vector<pollfd>& fds) {
-    if (!ended_) fds.push_back(pollfd{fd_, POLLIN, 0});
+    if (!ended_ && keys_.size() < kMaxWaitingKeys) fds.push_back(pollfd{fd_, POLLIN, 0});
 }
 
 void TtyConsole::service(int64_t nowMicros) {
