@@ -31,7 +31,10 @@ static void sendOne(uint8_t c) {
     pcOut(ComPort.thr, c);
 }
 
+// The key and chat waits call this too, and they can run while a port that failed to open
+// is being reported (an operator key at the notice): then there is no UART to read.
 void comCheckCarrier(void) {
+    if (!portOpen) return;
     if (!(pcIn(ComPort.msr) & UART_MSR_DCD)) lostCarrier();
 }
 
