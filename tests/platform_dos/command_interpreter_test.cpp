@@ -92,6 +92,21 @@ TEST_F(CommandInterpreter, CommandAloneIsAnInteractiveShellFedByTheLocalKeyboard
     EXPECT_EQ(pc.keysWaiting(), 0u);
 }
 
+// Keys typed while the child reads nothing wait for it: its terminal's input queue fills,
+// and the rest stay in the keyboard until the child reads again.
+TEST_F(CommandInterpreter, KeysTypedWhileTheChildReadsNothingWaitForIt) {
+    const std::string typed = "60000";  // far more than the terminal's queue holds
+    pc.whenScreenShows("ready", [&] { pc.typeText(std::string(std::stoul(typed), 'k')); });
+    int status = -99;
+    pc.run([&] {
+        status = dosSystem(("stty raw -echo; echo ready; sleep 1; "
+                            "echo \"got $(timeout --foreground 5 head -c " + typed + " | wc -c)\"").c_str());
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(pc.screenText().find("got " + typed), std::string::npos) << pc.screenText();
+    EXPECT_EQ(pc.keysWaiting(), 0u);
+}
+
 TEST_F(CommandInterpreter, AMissingInterpreterGivesMinusOne) {
     setenv("COMSPEC", "/nonexistent/COMMAND.COM", 1);
     int status = 0;

@@ -30,7 +30,8 @@ public:
     ~PtyChild() override;
 
     void addPollFds(std::vector<pollfd>& fds) override {
-        if (master_ >= 0 && !hungUp_) fds.push_back(pollfd{master_, POLLIN, 0});
+        short events = short(POLLIN | (unsent_.empty() ? 0 : POLLOUT));
+        if (master_ >= 0 && !hungUp_) fds.push_back(pollfd{master_, events, 0});
     }
     void service(int64_t) override { pump(); }
     int64_t nextDeadline() override { return INT64_MAX; }
@@ -45,6 +46,7 @@ private:
     pid_t pid_ = -1;
     int master_ = -1;
     bool hungUp_ = false;
+    std::string unsent_;  // the rest of a key the terminal had no room for
 };
 
 bool isInteractive(const char* line) {
@@ -119,14 +121,27 @@ bool PtyChild::readOutput() {
     }
 }
 
+// A child that does not read fills its terminal's input queue; the key that finds no room
+// waits here, and the keys after it in the keyboard buffer, until the child reads again.
 bool PtyChild::sendKeys() {
     uint8_t scan, character;
     bool moved = false;
-    while (!hungUp_ && machine().keyboard().pop(&scan, &character)) {
-        std::string bytes = childBytesForKey(scan, character);
-        if (!bytes.empty() && write(master_, bytes.data(), bytes.size()) < 0 && errno != EAGAIN)
-            hungUp_ = true;
-        moved = true;
+    while (!hungUp_) {
+        if (unsent_.empty()) {
+            if (!machine().keyboard().pop(&scan, &character)) break;
+            unsent_ = childBytesForKey(scan, character);
+            moved = true;  // a key without bytes for the child is used up all the same
+            continue;
+        }
+        ssize_t n = write(master_, unsent_.data(), unsent_.size());
+        if (n > 0) {
+            unsent_.erase(0, static_cast<size_t>(n));
+            moved = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) break;
+        hungUp_ = true;
     }
     return moved;
 }
