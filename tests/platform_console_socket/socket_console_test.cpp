@@ -122,6 +122,35 @@ TEST_F(SocketConsoleTest, AKeyFloodIsHeldBackNotLost) {
     EXPECT_TRUE(console->attached());
 }
 
+// A client that leaves while its keys wait for the program does not wake the idle wait
+// (its closed socket would be ready at once, and nothing would read it); its keys are kept,
+// and the detach is seen once there is room to read again.
+TEST_F(SocketConsoleTest, AClientLeavingWhileItsKeysWaitCostsTheIdleWaitNothing) {
+    openConsole();
+    ConsoleClient client(*console, path);
+    ASSERT_TRUE(client.waitFor(FRAME_SNAPSHOT));
+    const int typed = 100;  // more than the key queue holds
+    for (int i = 0; i < typed; i++) client.sendKey(KeyStroke{0, static_cast<uint8_t>('0' + i % 10), false});
+    pump(*console, 3);
+    client.hangUp();
+
+    std::vector<pollfd> fds;
+    console->addPollFds(fds);
+    EXPECT_EQ(poll(fds.data(), fds.size(), 100), 0) << "the idle wait would wake at once";
+
+    int taken = 0;
+    for (int round = 0; round < 10 && taken < typed; round++) {
+        pump(*console);
+        KeyStroke key;
+        while (console->takeKey(&key)) {
+            ASSERT_EQ(key.character, '0' + taken % 10);
+            taken++;
+        }
+    }
+    EXPECT_EQ(taken, typed);
+    EXPECT_FALSE(console->attached());
+}
+
 TEST_F(SocketConsoleTest, DetachingLeavesTheNodeRunningAndReattachingShowsTheLatestScreen) {
     openConsole();
     PresentedScreen screen;

@@ -146,6 +146,9 @@ void SocketConsole::tone(unsigned hz, bool on) {
     appendTone(out_, hz, on);
 }
 
+// With no room for keys and nothing to write, the client is not waited on: a client that
+// has gone would wake every idle wait at once (a hang-up is reported whatever the events),
+// and nothing reads it until a key is taken.
 void SocketConsole::addPollFds(std::vector<pollfd>& fds) {
     if (ended_) return;
     fds.push_back(pollfd{listenFd_, POLLIN, 0});
@@ -153,7 +156,7 @@ void SocketConsole::addPollFds(std::vector<pollfd>& fds) {
     short events = 0;
     if (keys_.size() < KEY_QUEUE_LIMIT) events |= POLLIN;
     if (outWritten_ < out_.size()) events |= POLLOUT;
-    fds.push_back(pollfd{clientFd_, events, 0});
+    if (events) fds.push_back(pollfd{clientFd_, events, 0});
 }
 
 void SocketConsole::service(int64_t nowMicros) {
