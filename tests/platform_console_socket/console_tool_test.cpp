@@ -1,9 +1,12 @@
 // The `tolvek-console` client's attachment, driven from the node's end of a socket pair. The
 // terminal side is the node's own tty console, tested with it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,8 @@ class ScriptedTerminal : public ConsoleBackend {
 public:
     std::vector<KeyStroke> toType;
     std::string lastRow0;
-    int presents = 0, tones = 0;
+    int presents = 0, tones = 0, services = 0;
+    std::function<void()> onService;
     void present(const ScreenImage& screen) override {
         presents++;
         lastRow0.clear();
@@ -36,7 +40,9 @@ public:
     void tone(unsigned, bool) override { tones++; }
     void shutdown(const ScreenImage&) override {}
     void addPollFds(std::vector<pollfd>&) override {}
-    void service(int64_t) override {}
+    void service(int64_t) override {
+        if (onService) onService();
+    }
     int64_t nextDeadline() override { return INT64_MAX; }
 };
 
@@ -80,6 +86,43 @@ TEST_F(AttachmentTest, KeysTypedGoUpAsKeyFramesUntilCtrlRightBracketDetaches) {
     appendKey(expected, KeyStroke{SCAN_F10, 0, false});
     appendKey(expected, KeyStroke{0, 'h', false});
     EXPECT_EQ(std::vector<uint8_t>(got, got + (length > 0 ? length : 0)), expected);
+}
+
+void noteAlarm(int) {}
+
+// A node that takes no keys (its program is not reading them) lets the socket fill up; the
+// client holds the rest back in the terminal instead of blocking in the send, so the node's
+// screen and its end still come through, and every key taken went up.
+TEST_F(AttachmentTest, KeysTheNodeDoesNotTakeWaitWhileItsScreenStillComesThrough) {
+    nodeSends(helloAndScreen("Node 1: John Doe"));
+    const size_t typed = 5000;  // far more than the socket holds
+    terminal.toType.assign(typed, KeyStroke{0, 'k', false});
+    std::vector<uint8_t> ended;
+    appendNotice(ended, FRAME_ENDED, "The session has ended.");
+    terminal.onService = [&] {
+        if (++terminal.services == 3) nodeSends(ended);
+    };
+    struct sigaction bound, previous;
+    memset(&bound, 0, sizeof bound);
+    bound.sa_handler = noteAlarm;  // no SA_RESTART: a send still blocked by then fails
+    sigaction(SIGALRM, &bound, &previous);
+    alarm(5);
+
+    AttachmentResult result = attach();
+
+    alarm(0);
+    sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_EQ(result.end, ATTACHMENT_ENDED) << result.notice;
+    size_t sent = 0;
+    uint8_t got[4096];
+    for (ssize_t n; (n = recv(fds[1], got, sizeof got, MSG_DONTWAIT)) > 0;) sent += size_t(n);
+    std::vector<uint8_t> frame;
+    appendKey(frame, KeyStroke{0, 'k', false});
+    // Every key taken from the terminal went up but the one still waiting for room.
+    size_t takenBytes = (typed - terminal.toType.size()) * frame.size();
+    EXPECT_GT(sent, 0u);
+    EXPECT_LE(sent, takenBytes);
+    EXPECT_GE(sent + frame.size(), takenBytes) << "keys taken from the terminal were not sent";
 }
 
 TEST_F(AttachmentTest, HowAnAttachmentEnds) {

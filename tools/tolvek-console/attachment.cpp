@@ -70,12 +70,13 @@ private:
     FrameReader reader_;
     ScreenState mirror_;
     bool greeted_ = false;
+    std::vector<uint8_t> unsent_;  // the rest of a key frame the socket had no room for
 };
 
 // Returns false once the attachment is over, with `result` filled in.
 bool Attachment::run(volatile bool* stop) {
     while (!*stop) {
-        std::vector<pollfd> fds{pollfd{fd_, POLLIN, 0}};
+        std::vector<pollfd> fds{pollfd{fd_, short(POLLIN | (unsent_.empty() ? 0 : POLLOUT)), 0}};
         terminal_.addPollFds(fds);
         if (poll(fds.data(), fds.size(), waitMillis(terminal_.nextDeadline())) < 0 && errno != EINTR) {
             return finish(ATTACHMENT_LOST, strerror(errno));
@@ -131,17 +132,23 @@ bool Attachment::handleFrame(const Frame& frame) {
     }
 }
 
+// A node that takes no keys lets the socket fill up. The key frame that finds no room waits
+// here and the keys after it in the terminal, so the node's screen goes on being drawn
+// meanwhile; a detach key behind them detaches once they have gone up.
 bool Attachment::sendKeys() {
     KeyStroke key;
-    while (terminal_.takeKey(&key)) {
-        if (key.character == DETACH_CHARACTER) return finish(ATTACHMENT_DETACHED, "");
-        std::vector<uint8_t> frame;
-        appendKey(frame, key);
-        if (send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size())) {
-            return finish(ATTACHMENT_LOST, "the node closed the console");
+    for (;;) {
+        while (!unsent_.empty()) {
+            ssize_t put = send(fd_, unsent_.data(), unsent_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return finish(ATTACHMENT_LOST, "the node closed the console");
+            unsent_.erase(unsent_.begin(), unsent_.begin() + put);
         }
+        if (!terminal_.takeKey(&key)) return true;
+        if (key.character == DETACH_CHARACTER) return finish(ATTACHMENT_DETACHED, "");
+        appendKey(unsent_, key);
     }
-    return true;
 }
 
 }  // namespace
