@@ -107,6 +107,22 @@ TEST_F(CommandInterpreter, KeysTypedWhileTheChildReadsNothingWaitForIt) {
     EXPECT_EQ(pc.keysWaiting(), 0u);
 }
 
+// A child that ends in the middle of an escape sequence takes the sequence with it: what
+// the program writes afterwards is shown, not read as the rest of the child's sequence.
+TEST_F(CommandInterpreter, ASequenceTheChildLeftUnfinishedEndsWithIt) {
+    const char* const unfinished[] = {"\\033", "\\033[1;3", "\\033]0;a title", "\\033]0;a title\\033"};
+    const int cases = int(sizeof unfinished / sizeof unfinished[0]);
+    pc.run([&] {
+        for (int i = 0; i < cases; i++) {
+            dosSystem((std::string("printf 'child done") + unfinished[i] + "'").c_str());
+            dosPrintf("\nBack in the program %d\n", i);
+        }
+    });
+    for (int i = 0; i < cases; i++)
+        EXPECT_NE(pc.screenText().find("\nBack in the program " + std::to_string(i)), std::string::npos)
+            << unfinished[i] << "\n" << pc.screenText();
+}
+
 TEST_F(CommandInterpreter, AMissingInterpreterGivesMinusOne) {
     setenv("COMSPEC", "/nonexistent/COMMAND.COM", 1);
     int status = 0;

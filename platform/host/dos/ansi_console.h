@@ -23,6 +23,9 @@ public:
 
     void write(const uint8_t* bytes, size_t count);
     void put(uint8_t byte);
+    // The writer of an unfinished sequence has gone (a child program ended): the sequence
+    // ends with it, and the next byte is text again.
+    void dropSequence() { state_ = State::Text; }
 
     uint8_t attribute() const { return attr_; }
 

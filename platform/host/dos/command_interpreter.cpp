@@ -198,6 +198,7 @@ int dosSystem(const char* commandLine) {
         else machine().noteIdlePoll();
     }
     child.pump();  // what it wrote just before it ended
+    machine().console().dropSequence();
     machine().safePoint();
     return status;
 }
