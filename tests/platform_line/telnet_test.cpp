@@ -101,4 +101,14 @@ TEST_F(TelnetCall, CodePage437ArtPassesWithIacDoubledOnTheWire) {
     EXPECT_NE(std::string::npos, peer->wire.find("\xFE\xFF\xFF"));
 }
 
+// A caller who reads nothing for a while (the program's output waits in the queue) still
+// gets his keys through: a key to stop a long screen must not wait until it has gone out.
+TEST_F(TelnetCall, CallerKeysArriveWhileOutputWaitsForTheCallerToRead) {
+    peer->pump(*rig, 0);
+    for (int i = 0; i < 4000000 && (rig->in(UART_LSR) & UART_LSR_THRE); i++) rig->out(UART_TX, 'x');
+    ASSERT_FALSE(rig->in(UART_LSR) & UART_LSR_THRE);
+    peerWrite(sv[1], "s");
+    EXPECT_EQ("s", rig->receive(1));
+}
+
 }  // namespace

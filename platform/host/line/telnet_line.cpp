@@ -81,8 +81,13 @@ void TelnetLine::acceptData(const uint8_t* bytes, size_t count) {
     }
 }
 
-// Every byte may be doubled (0xFF), so the room is half the socket's.
-size_t TelnetLine::sendRoom() const { return socket_->sendRoom() / 2; }
+// Every byte may be doubled (0xFF), so the room is half the socket's. The program's bytes
+// leave the last part of the socket's queue to the replies, so that the caller's input goes
+// on being decoded while they wait for him to read.
+size_t TelnetLine::sendRoom() const {
+    size_t room = socket_->sendRoom();
+    return room > 2 * kReplyReserve ? (room - 2 * kReplyReserve) / 2 : 0;
+}
 
 void TelnetLine::send(const uint8_t* bytes, size_t count) {
     telnet_send(telnet_, reinterpret_cast<const char*>(bytes), count);
