@@ -51,6 +51,37 @@ TEST(FdLine, InheritedSocketCarriesBytesAndDropsCarrierAtEof) {
     close(sv[0]);
 }
 
+// An inherited terminal is read in whatever mode the BBS left it. In the polling mode (no
+// minimum count, no time) a read with nothing waiting returns 0 without any end of file;
+// only the other end's close is the caller's hang-up.
+TEST(FdLine, InheritedTerminalKeepsItsCarrierInEveryReadModeUntilTheOtherEndCloses) {
+    struct Mode {
+        const char* what;
+        cc_t min, time;
+    };
+    const Mode modes[] = {{"a read waits for one byte", 1, 0}, {"a read polls", 0, 0},
+                          {"a read waits a while", 0, 5}};
+    for (const Mode& mode : modes) {
+        int master, slave;
+        ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
+        termios t;
+        ASSERT_EQ(0, tcgetattr(slave, &t));
+        cfmakeraw(&t);
+        t.c_cc[VMIN] = mode.min;
+        t.c_cc[VTIME] = mode.time;
+        ASSERT_EQ(0, tcsetattr(slave, TCSANOW, &t));
+        std::string error;
+        LineRig rig(openInheritedLine(slave, &error));
+        expectBytesBothWays(rig, master);
+        int rounds = 0;
+        rig.waitFor([&] { return ++rounds > 20; });  // idles a while with nothing to read
+        EXPECT_TRUE(rig.carrier()) << mode.what;
+        close(master);
+        EXPECT_TRUE(rig.waitFor([&] { return !rig.carrier(); })) << mode.what;
+        close(slave);
+    }
+}
+
 TEST(FdLine, DescriptorThatIsNotOpenIsRefused) {
     std::string error;
     EXPECT_EQ(nullptr, openInheritedLine(987, &error));

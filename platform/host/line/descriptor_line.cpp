@@ -26,7 +26,7 @@ DescriptorLine::~DescriptorLine() {
 
 DescriptorLine::Descriptor DescriptorLine::prepare(int fd) {
     struct stat st;
-    Descriptor d{fd, fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode), -1};
+    Descriptor d{fd, fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode), -1, isatty(fd) == 1};
     if (d.socket) return d;  // sockets take MSG_DONTWAIT per call instead
     int flags = fcntl(fd, F_GETFL);
     if (flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0)
@@ -71,8 +71,16 @@ void DescriptorLine::readInput() {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n == 0 && in_.terminal && !terminalHungUp(inFd_)) return;
         hangUp();  // end of file, reset, or the terminal's hang-up (EIO)
     }
+}
+
+// A terminal left in polling mode (no minimum count, no time) reads 0 whenever nothing is
+// waiting; that is the end of its input only once the terminal has been hung up.
+bool DescriptorLine::terminalHungUp(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR));
 }
 
 void DescriptorLine::flushOutput() {

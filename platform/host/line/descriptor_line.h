@@ -40,9 +40,11 @@ private:
         int fd;
         bool socket;
         int savedFlags;  // -1: left as it was
+        bool terminal;
     };
     static Descriptor prepare(int fd);
     static void restore(const Descriptor& d);
+    static bool terminalHungUp(int fd);
     long readSome(uint8_t* buffer, size_t size);
     long writeSome(const uint8_t* bytes, size_t size);
 
