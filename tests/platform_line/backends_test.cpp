@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/host/line/descriptor_line.h"
 #include "platform/host/line/line_backends.h"
+#include "platform/host/machine/exit_signals.h"
 #include "tests/platform_line/line_rig.h"
 
 namespace {
@@ -100,6 +103,30 @@ TEST(ListenLine, TakesOneCallerOnLoopbackAndDropsCarrierOnReset) {
     setsockopt(caller, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     close(caller);
     EXPECT_TRUE(rig.waitFor([&] { return !rig.carrier(); }));
+}
+
+// A node waiting for its caller can still be stopped: a stop signal ends the wait with a
+// clear reason instead of being noted and waited past.
+TEST(ListenLine, AStopSignalEndsTheWaitForACaller) {
+    installExitSignals();
+    std::string error;
+    int listener = bindListener("127.0.0.1", 0, &error);
+    ASSERT_GE(listener, 0) << error;
+    uint16_t port = listenerPort(listener);
+    pid_t parent = getpid();
+    pid_t child = fork();
+    if (child == 0) {
+        usleep(200000);
+        kill(parent, SIGTERM);
+        sleep(3);  // a wait that outlived the signal ends with this caller instead
+        _exit(connectTo(port) >= 0 ? 0 : 1);
+    }
+    std::unique_ptr<LineBackend> line = acceptOneCaller(listener, &error);
+    EXPECT_EQ(nullptr, line) << "the wait went on past the signal";
+    EXPECT_NE(std::string::npos, error.find("signal")) << error;
+    clearExitSignal();
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
 }
 
 TEST(TcpConnectLine, ConnectsOutToAWaitingBbsAndDropsCarrierWhenItCloses) {

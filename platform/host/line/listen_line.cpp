@@ -8,6 +8,7 @@
 #include "platform/host/line/descriptor_line.h"
 #include "platform/host/line/line_backends.h"
 #include "platform/host/line/socket_address.h"
+#include "platform/host/machine/exit_signals.h"
 
 int bindListener(const std::string& host, uint16_t port, std::string* error) {
     addrinfo* list = resolveAddress(host, port, true, error);
@@ -38,13 +39,18 @@ uint16_t listenerPort(int listener) {
     return ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
 }
 
-// Takes the first caller and closes the listener: one port, one call.
+// Takes the first caller and closes the listener: one port, one call. A stop signal ends
+// the wait (the node is being shut down before anyone called).
 std::unique_ptr<LineBackend> acceptOneCaller(int listener, std::string* error) {
     int fd;
     do fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    while (fd < 0 && errno == EINTR && !exitSignalPending());
     int acceptErrno = errno;
     close(listener);
+    if (fd < 0 && acceptErrno == EINTR) {
+        *error = "stopped by signal " + std::to_string(exitSignalNumber()) + " while waiting for a caller";
+        return nullptr;
+    }
     if (fd < 0) {
         *error = std::string("cannot accept a caller: ") + strerror(acceptErrno);
         return nullptr;
