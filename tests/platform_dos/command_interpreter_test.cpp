@@ -123,6 +123,24 @@ TEST_F(CommandInterpreter, ASequenceTheChildLeftUnfinishedEndsWithIt) {
             << unfinished[i] << "\n" << pc.screenText();
 }
 
+// A child that prints without pause does not hold the machine: its output is taken a block
+// at a time with safe points between (keys, the caller's line, the screen), so a key typed
+// while the flood runs reaches the child before the flood is over.
+TEST_F(CommandInterpreter, AKeyTypedDuringAnOutputFloodReachesTheChildWhileItLasts) {
+    // 20 MB come in some 5000 blocks; the key is typed at the 1000th safe point of the flood.
+    int safePointsDuringTheFlood = 0;
+    pc.when([&] { return pc.screenText().find("ping") != std::string::npos && ++safePointsDuringTheFlood == 1000; },
+            [&] { pc.typeText("k\r"); });
+    int status = -99;
+    pc.run([&] {
+        status = dosSystem(
+            "stty -echo; f=$(mktemp); (yes ping | head -c 20000000; echo over > \"$f\") & "
+            "IFS= read -r x; [ -s \"$f\" ] && late=1; rm -f \"$f\"; trap '' TERM; kill 0; "
+            "[ \"$x\" = k ] && [ -z \"$late\" ] && exit 7; exit 8");
+    });
+    EXPECT_EQ(status, 7) << "the key reached the child only after the flood";
+}
+
 TEST_F(CommandInterpreter, AMissingInterpreterGivesMinusOne) {
     setenv("COMSPEC", "/nonexistent/COMMAND.COM", 1);
     int status = 0;

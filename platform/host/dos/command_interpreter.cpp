@@ -37,10 +37,10 @@ public:
     int64_t nextDeadline() override { return INT64_MAX; }
 
     bool pump();                 // true when bytes moved either way
+    bool readOutput();           // true when a block of output was shown
     bool reaped(int* status);    // the child has ended
 
 private:
-    bool readOutput();
     bool sendKeys();
 
     pid_t pid_ = -1;
@@ -103,21 +103,21 @@ PtyChild::~PtyChild() {
     }
 }
 
+// One block at a time: a child that prints without pause would otherwise keep the machine
+// here, away from its safe points (the keys for the child, the caller's line, the screen).
 bool PtyChild::readOutput() {
     if (master_ < 0 || hungUp_) return false;
     uint8_t chunk[kReadChunk];
-    bool moved = false;
     for (;;) {
         ssize_t n = read(master_, chunk, sizeof chunk);
         if (n > 0) {
             machine().console().write(chunk, static_cast<size_t>(n));
-            moved = true;
-            continue;
+            return true;
         }
         if (n < 0 && errno == EINTR) continue;
         // EIO: every program on the terminal has closed it.
         if (n == 0 || errno != EAGAIN) hungUp_ = true;
-        return moved;
+        return false;
     }
 }
 
@@ -197,7 +197,7 @@ int dosSystem(const char* commandLine) {
         if (child.pump()) machine().noteActivity();
         else machine().noteIdlePoll();
     }
-    child.pump();  // what it wrote just before it ended
+    while (child.readOutput()) machine().safePoint();  // what it wrote just before it ended
     machine().console().dropSequence();
     machine().safePoint();
     return status;
