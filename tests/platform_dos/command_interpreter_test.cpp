@@ -18,11 +18,13 @@ const uint8_t kLastWindowRow = 22;
 FarPtr savedVideo;
 
 // A hook in the manner of a door's: the window is rows 0-22, rows 23 and 24 are its own.
+// It reads the cursor with a video call of its own, which comes back through the hook, and
+// every such call is a safe point.
 void keepStatusRows(REGS* r) {
     if (r->h.ah == TELETYPE && r->h.al == '\n') {
         REGS where = {};
         where.h.ah = GET_CURSOR;
-        pcChain(savedVideo, &where);
+        pcInt(VIDEO, &where);
         if (where.h.dh == kLastWindowRow) {
             REGS scroll = {};
             scroll.h.ah = SCROLL_UP;
@@ -139,6 +141,26 @@ TEST_F(CommandInterpreter, AKeyTypedDuringAnOutputFloodReachesTheChildWhileItLas
             "[ \"$x\" = k ] && [ -z \"$late\" ] && exit 7; exit 8");
     });
     EXPECT_EQ(status, 7) << "the key reached the child only after the flood";
+}
+
+// Output that keeps coming while the driver is still showing a block is shown after that
+// block, never inside it: the last rows read as the child wrote them.
+TEST_F(CommandInterpreter, OutputArrivingWhileABlockIsShownComesAfterIt) {
+    const int lines = 20000;
+    int status = -99;
+    pc.run([&] {
+        savedVideo = pcGetVector(VIDEO);
+        pcSetVector(VIDEO, pcMakeHandler(keepStatusRows));
+        status = dosSystem(("seq 1 " + std::to_string(lines)).c_str());
+    });
+    EXPECT_EQ(status, 0);
+    std::string expected, shown;
+    for (int row = 0; row < kLastWindowRow; row++) {
+        expected += std::to_string(lines - kLastWindowRow + 1 + row) + "\n";
+        std::string text = pc.screenRow(row);
+        shown += text.substr(0, text.find_last_not_of(' ') + 1) + "\n";
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(CommandInterpreter, AMissingInterpreterGivesMinusOne) {

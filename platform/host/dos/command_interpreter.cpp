@@ -47,6 +47,7 @@ private:
     int master_ = -1;
     bool hungUp_ = false;
     std::string unsent_;  // the rest of a key the terminal had no room for
+    bool showing_ = false;  // a block of output is on its way through the console driver
 };
 
 bool isInteractive(const char* line) {
@@ -105,13 +106,17 @@ PtyChild::~PtyChild() {
 
 // One block at a time: a child that prints without pause would otherwise keep the machine
 // here, away from its safe points (the keys for the child, the caller's line, the screen).
+// Showing a block makes video calls, and a hook on 10h makes safe points of its own there;
+// the next block waits until this one is shown, or it would land in the middle of it.
 bool PtyChild::readOutput() {
-    if (master_ < 0 || hungUp_) return false;
+    if (master_ < 0 || hungUp_ || showing_) return false;
     uint8_t chunk[kReadChunk];
     for (;;) {
         ssize_t n = read(master_, chunk, sizeof chunk);
         if (n > 0) {
+            showing_ = true;
             machine().console().write(chunk, static_cast<size_t>(n));
+            showing_ = false;
             return true;
         }
         if (n < 0 && errno == EINTR) continue;
