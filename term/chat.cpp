@@ -157,8 +157,11 @@ static int localPass(int last) {
     if (!keyboardPeek(&character, &scan)) return last;
     sendColour(COLOUR_GREEN);
     while (keyboardPeek(&character, &scan)) {
-        int fromCaller = !localMode && !comEmpty();
+        // Whether the key came from the caller is told by the ring's tail moving: a byte can
+        // still arrive while readKey updates the clock, before it looks at the ring.
+        uint8_t* tailBefore = rxRing.tail;
         int key = readKey();
+        int fromCaller = !localMode && rxRing.tail != tailBefore;
         if (endsPass(key, fromCaller)) return key;
         if (key == KEY_STATUS_REDRAWN) sendColour(COLOUR_GREEN);
         if (key <= 0 || key > LAST_CHARACTER) continue;
