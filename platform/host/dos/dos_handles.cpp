@@ -24,6 +24,20 @@ int openFlags(DosOpenKind kind) {
     return common | O_RDONLY;
 }
 
+// A host character or block device is no file to DOS: /dev/zero would read for ever, a
+// terminal or a disk would be read raw. A directory cannot be opened as a file either.
+// DOS answers such an open with access denied (5), as it does for a directory, so the
+// program takes the name as there but unusable.
+bool isFileToDos(mode_t mode) { return !S_ISDIR(mode) && !S_ISCHR(mode) && !S_ISBLK(mode); }
+
+// Some devices act on being opened (a tape rewinds, a watchdog starts), so a device is
+// refused by its name before the open; the open's own descriptor is checked again after.
+// Create-new needs no such test: it never opens what is there (80, file exists).
+bool namesNoFile(const char* hostPath) {
+    struct stat st;
+    return stat(hostPath, &st) == 0 && !isFileToDos(st.st_mode);
+}
+
 }  // namespace
 
 DosHandles::~DosHandles() { closeAll(); }
@@ -37,13 +51,14 @@ int DosHandles::freeSlot() const {
 int DosHandles::open(const char* hostPath, DosOpenKind kind, int* handle) {
     int slot = freeSlot();
     if (slot < 0) return DOS_ERR_TOO_MANY_OPEN;
+    if (kind != DOS_OPEN_CREATE_NEW && namesNoFile(hostPath)) return DOS_ERR_ACCESS_DENIED;
     int fd;
     do {
         fd = ::open(hostPath, openFlags(kind), 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return dosErrorFromErrno(errno);
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !isFileToDos(st.st_mode)) {
         ::close(fd);
         return DOS_ERR_ACCESS_DENIED;
     }

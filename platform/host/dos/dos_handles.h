@@ -23,7 +23,8 @@ enum DosOpenKind {
 class DosHandles {
 public:
     ~DosHandles();
-    // Returns 0 and the handle, or a DOS error code. A directory is never opened (5).
+    // Returns 0 and the handle, or a DOS error code. A directory or a host character or
+    // block device is never opened (5, access denied); a FIFO is, as a file.
     int open(const char* hostPath, DosOpenKind kind, int* handle);
     int close(int handle);  // 0, or 6 for a handle that is not open
     bool isOpen(int handle) const;
