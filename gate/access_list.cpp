@@ -25,12 +25,18 @@ static void localRefusal(const char* notice) {
     localText(notice);
 }
 
+// A list whose first line could not be written (a full disk) is removed again: kept, it
+// would stand for ever as an empty list, and the next call could not make it properly.
+// Only the file this call created is removed.
 static CreateResult createList(const char* path) {
     DosFile* f = dosFopen(path, "wtx");  // create new: an existing file is never touched
     if (!f)
         return dosLastError() == DOS_ERR_FILE_EXISTS ? LIST_ALREADY_THERE : LIST_NOT_CREATED;
-    dosFputs("9999\n", f);
-    dosFclose(f);
+    int written = dosFputs("9999\n", f);
+    if (dosFclose(f) != 0 || written != 0) {
+        dosRemove(path);
+        return LIST_NOT_CREATED;
+    }
     return LIST_CREATED;
 }
 

@@ -125,6 +125,10 @@ enum : int {
 };
 int dosLastError(void);
 
+// int 21h function 41h: deletes a file. Returns 0, or the DOS error code (2 when there is
+// no such file, 5 for a directory).
+int dosRemove(const char* path);
+
 // int 21h function 3Dh: open a handle with an access code (40h: read-only, deny none).
 // Returns 0 and the handle, or the DOS error code.
 int dosOpenHandle(const char* path, uint8_t access, int* handle);

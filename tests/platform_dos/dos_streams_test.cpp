@@ -143,6 +143,22 @@ TEST(DosStreams, AClosedStreamIsRefusedNotUsed) {
     });
 }
 
+// Delete file: the file goes, with the name's letter case found as for an open; a missing
+// name and a directory are told apart as DOS tells them.
+TEST(DosRemove, DeletesAFileAndRefusesWhatIsNone) {
+    TestMachine pc;
+    pc.writeFile("LISTS/access.lst", "9999\r\n");
+    pc.run([&] {
+        EXPECT_EQ(dosRemove("LISTS\\ACCESS.LST"), DOS_OK);
+        EXPECT_EQ(dosRemove("LISTS\\ACCESS.LST"), DOS_ERR_FILE_NOT_FOUND);
+        EXPECT_EQ(dosLastError(), DOS_ERR_FILE_NOT_FOUND);
+        EXPECT_EQ(dosRemove("LISTS"), DOS_ERR_ACCESS_DENIED);
+        EXPECT_EQ(dosRemove(""), DOS_ERR_FILE_NOT_FOUND);
+    });
+    EXPECT_FALSE(pc.fileExists("LISTS/access.lst"));
+    EXPECT_TRUE(pc.fileExists("LISTS"));
+}
+
 TEST(DosMemory, TheNthAllocationFailsOnce) {
     TestMachine pc;
     pc.failAllocation(2);

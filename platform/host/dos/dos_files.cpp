@@ -1,11 +1,14 @@
 // The DOS file functions of platform/pc.h: streams and handles on the current machine.
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
 
+#include "platform/host/dos/dos_errors.h"
 #include "platform/host/dos/dos_services_impl.h"
 #include "platform/host/dos/formatted_text.h"
 #include "platform/host/machine/machine.h"
@@ -46,6 +49,15 @@ int openPath(const char* path, DosOpenKind kind, int* handle) {
     return dos().handles.open(resolved.hostPath.c_str(), kind, handle);
 }
 
+int removePath(const char* path) {
+    if (path == nullptr || path[0] == '\0') return DOS_ERR_FILE_NOT_FOUND;
+    ResolvedPath resolved;
+    int err = dos().drives.resolve(path, &resolved);
+    if (err != DOS_OK) return err;
+    if (resolved.components.empty()) return DOS_ERR_ACCESS_DENIED;  // the root directory
+    return unlink(resolved.hostPath.c_str()) == 0 ? DOS_OK : dosErrorFromErrno(errno);
+}
+
 DosFile* openStream(DosFile* f) {
     return dos().isOpenStream(f) ? f : nullptr;
 }
@@ -66,6 +78,11 @@ int dosOpenHandle(const char* path, uint8_t access, int* handle) {
     if (handle) *handle = opened;
     else dos().handles.close(opened);
     return DOS_OK;
+}
+
+int dosRemove(const char* path) {
+    int err = removePath(path);
+    return err == DOS_OK ? DOS_OK : dos().fail(err);
 }
 
 void dosCloseHandle(int handle) {
