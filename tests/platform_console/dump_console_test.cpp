@@ -24,12 +24,16 @@ std::vector<std::string> linesOf(const std::string& path) {
     return lines;
 }
 
-TEST(DumpConsole, SigtermWritesTheScreenAndExitsWithZero) {
-    char dir[] = "/tmp/tolvek-dump-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string dump = std::string(dir) + "/screen.txt";
+struct DemoRun {
+    int status = -1;      // as waitpid gives it
+    std::string errors;   // standard error after "ready"
+};
+
+// The console demo with TOLVEK_CONSOLE=dump:PATH, ended by SIGTERM once it has drawn.
+DemoRun runDemoDumpingTo(const std::string& dump) {
+    DemoRun run;
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    if (pipe(ready) != 0) return run;
     pid_t child = fork();
     if (child == 0) {
         dup2(ready[1], STDERR_FILENO);
@@ -38,14 +42,25 @@ TEST(DumpConsole, SigtermWritesTheScreenAndExitsWithZero) {
         _exit(127);
     }
     close(ready[1]);
-    char word[16] = {};
-    ASSERT_GT(read(ready[0], word, sizeof word - 1), 0);  // the picture is drawn
-    EXPECT_STREQ(word, "ready\n");
-    kill(child, SIGTERM);
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    char word[7] = {};
+    bool drawn = read(ready[0], word, 6) == 6 && std::string(word) == "ready\n";
+    EXPECT_TRUE(drawn) << word;
+    if (drawn) kill(child, SIGTERM);
+    char chunk[256];
+    for (ssize_t n; (n = read(ready[0], chunk, sizeof chunk)) > 0;) run.errors.append(chunk, size_t(n));
+    close(ready[0]);
+    waitpid(child, &run.status, 0);
+    return run;
+}
+
+TEST(DumpConsole, SigtermWritesTheScreenAndExitsWithZero) {
+    char dir[] = "/tmp/tolvek-dump-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string dump = std::string(dir) + "/screen.txt";
+    DemoRun run = runDemoDumpingTo(dump);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_EQ(run.errors, "");
 
     std::vector<std::string> lines = linesOf(dump);
     ASSERT_EQ(lines.size(), 25u);
@@ -54,9 +69,27 @@ TEST(DumpConsole, SigtermWritesTheScreenAndExitsWithZero) {
     EXPECT_EQ(lines[3], "          ║  CONSOLE DEMO     ║");
     EXPECT_EQ(lines[6], "          ░▒▓█  ↑↓");
     EXPECT_EQ(lines[10], "ready");
-    close(ready[0]);
     unlink(dump.c_str());
     rmdir(dir);
+}
+
+// A dump that cannot be written is named on standard error with its reason, and the exit
+// status is still the program's own.
+TEST(DumpConsole, AFailedDumpSaysWhyOnStandardError) {
+    struct Case {
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"/dev/full", "No space left on device"},
+        {"/nonexistent-tolvek-dir/screen.txt", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        DemoRun run = runDemoDumpingTo(c.path);
+        ASSERT_TRUE(WIFEXITED(run.status)) << c.path;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << c.path;
+        EXPECT_EQ(run.errors, std::string("tolvek: cannot write the screen to ") + c.path + ": " +
+                                  c.reason + "\n");
+    }
 }
 
 // A slip in the table would show as two characters drawn alike.
