@@ -37,7 +37,8 @@ TEST(ComSetting, BadValuesAreRefusedNamingThePortAndTheFault) {
                    Case{"fd:-1", "unknown wiring"}, Case{"tcp:host", "unknown wiring"},
                    Case{"tcp:host:65536", "unknown wiring"}, Case{"listen::23", "unknown wiring"},
                    Case{"tty:", "unknown wiring"}, Case{"stdio,fast", "unknown option \"fast\""},
-                   Case{"stdio,irq=8", "unknown option"}, Case{"stdio,base=XYZ", "unknown option"},
+                   Case{"stdio,irq=8", "\"irq=8\": a COM port raises IRQ 2 to 7"},
+                   Case{"stdio,base=XYZ", "unknown option"},
                    Case{"stdio,base=10000", "unknown option"}, Case{"pty,telnet", "telnet needs a socket"}}) {
         ComSetting s;
         std::string error;
@@ -45,6 +46,31 @@ TEST(ComSetting, BadValuesAreRefusedNamingThePortAndTheFault) {
         EXPECT_NE(std::string::npos, error.find("TOLVEK_COM3")) << error;
         EXPECT_NE(std::string::npos, error.find(c.says)) << c.text << ": " << error;
     }
+}
+
+// Values that read well but cannot work: a port nobody can reach, an IRQ a COM port card
+// cannot raise. Each is refused with its own reason; the edges of the ranges are taken.
+TEST(ComSetting, ValuesThatCannotWorkAreRefusedWithTheirReason) {
+    struct Case { const char* text; const char* says; };
+    for (Case c : {Case{"listen:127.0.0.1:0", "\"listen:127.0.0.1:0\": port 0 is no port a caller can reach"},
+                   Case{"listen:[::1]:00", "port 0 is no port"}, Case{"tcp:bbs.example:0", "port 0 is no port"},
+                   Case{"stdio,irq=0", "\"irq=0\": a COM port raises IRQ 2 to 7"},
+                   Case{"stdio,irq=1", "a COM port raises IRQ 2 to 7"},
+                   Case{"listen:127.0.0.1:23,irq=15", "a COM port raises IRQ 2 to 7"}}) {
+        ComSetting s;
+        std::string error;
+        EXPECT_FALSE(parseComSetting(1, c.text, &s, &error)) << c.text;
+        EXPECT_NE(std::string::npos, error.find("TOLVEK_COM1: ")) << error;
+        EXPECT_NE(std::string::npos, error.find(c.says)) << c.text << ": " << error;
+    }
+    ComSetting s;
+    std::string error;
+    ASSERT_TRUE(parseComSetting(1, "listen:127.0.0.1:1,irq=2", &s, &error)) << error;
+    EXPECT_EQ(1, s.port);
+    EXPECT_EQ(2, s.irq);
+    ASSERT_TRUE(parseComSetting(1, "tcp:127.0.0.1:65535,irq=7", &s, &error)) << error;
+    EXPECT_EQ(65535, s.port);
+    EXPECT_EQ(7, s.irq);
 }
 
 }  // namespace

@@ -1,28 +1,38 @@
 #include "platform/host/console/console_setting.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/host/console/controlling_terminal.h"
 #include "platform/host/console/headless_console.h"
 #include "platform/host/console/socket_console.h"
 #include "platform/host/console/tty_console.h"
 
 namespace {
 
+const char kCallersTerminal[] =
+    "TOLVEK_CONSOLE=tty: the terminal is a caller's line (a COM port is wired to it)";
+
 bool startsWith(const char* text, const char* prefix) {
     return strncmp(text, prefix, strlen(prefix)) == 0;
 }
 
+bool stdinIsCallersTerminal(const std::function<bool(int)>& wiredToComPort) {
+    return wiredToComPort(STDIN_FILENO) && isatty(STDIN_FILENO);
+}
+
 std::unique_ptr<ConsoleBackend> openTty(const std::function<bool(int)>& wiredToComPort,
                                         std::string* error) {
-    if (wiredToComPort(STDIN_FILENO) && isatty(STDIN_FILENO)) {
-        *error = "TOLVEK_CONSOLE=tty: the terminal is a caller's line (a COM port is wired to it)";
+    if (stdinIsCallersTerminal(wiredToComPort)) {
+        *error = kCallersTerminal;
         return nullptr;
     }
     std::unique_ptr<TtyConsole> tty = TtyConsole::open(error);
     if (!tty) return nullptr;
     if (wiredToComPort(tty->fd())) {
-        *error = "TOLVEK_CONSOLE=tty: the terminal is a caller's line (a COM port is wired to it)";
+        *error = kCallersTerminal;
         tty.reset();
         return nullptr;
     }
@@ -34,22 +44,76 @@ bool defaultIsTty(const std::function<bool(int)>& wiredToComPort) {
            !wiredToComPort(STDOUT_FILENO);
 }
 
+// The terminal the tty console would draw on, looked at without taking it over.
+bool terminalIsUsable(const std::function<bool(int)>& wiredToComPort, std::string* error) {
+    if (stdinIsCallersTerminal(wiredToComPort)) {
+        *error = kCallersTerminal;
+        return false;
+    }
+    std::string path = controllingTerminalPath();
+    if (path.empty()) {
+        *error = "TOLVEK_CONSOLE=tty: the console has no controlling terminal to draw on";
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = "TOLVEK_CONSOLE=tty: cannot open the terminal " + path + ": " + strerror(errno);
+        return false;
+    }
+    bool callers = wiredToComPort(fd);
+    close(fd);
+    if (callers) *error = kCallersTerminal;
+    return !callers;
+}
+
 }  // namespace
 
-std::unique_ptr<ConsoleBackend> openConsole(const char* setting,
+bool parseConsoleSetting(const char* setting, ConsoleChoice* out, std::string* error) {
+    *out = ConsoleChoice();
+    if (!setting || !*setting) out->kind = ConsoleChoice::Default;
+    else if (strcmp(setting, "tty") == 0) out->kind = ConsoleChoice::Tty;
+    else if (strcmp(setting, "none") == 0) out->kind = ConsoleChoice::None;
+    else if (startsWith(setting, "dump:") && setting[5]) out->kind = ConsoleChoice::Dump;
+    else if (startsWith(setting, "socket:") && setting[7]) out->kind = ConsoleChoice::Socket;
+    else {
+        *error = std::string("TOLVEK_CONSOLE=") + setting + ": not tty, none, dump:FILE or socket:PATH";
+        return false;
+    }
+    if (out->kind == ConsoleChoice::Dump || out->kind == ConsoleChoice::Socket)
+        out->path = strchr(setting, ':') + 1;
+    return true;
+}
+
+bool consoleUsesTerminal(const ConsoleChoice& choice) {
+    return choice.kind == ConsoleChoice::Tty || choice.kind == ConsoleChoice::Default;
+}
+
+bool checkConsoleTerminal(const ConsoleChoice& choice,
+                          const std::function<bool(int)>& wiredToComPort, std::string* error) {
+    // Unset falls back to none when the terminal cannot be had, so there is nothing to refuse.
+    if (choice.kind != ConsoleChoice::Tty) return true;
+    return terminalIsUsable(wiredToComPort, error);
+}
+
+std::unique_ptr<ConsoleBackend> openConsole(const ConsoleChoice& choice,
                                             const std::function<bool(int)>& wiredToComPort,
                                             std::string* error) {
-    if (!setting || !*setting) {
+    switch (choice.kind) {
+    case ConsoleChoice::Default: {
         if (!defaultIsTty(wiredToComPort)) return std::make_unique<NoConsole>();
         std::string ignored;
         std::unique_ptr<ConsoleBackend> tty = openTty(wiredToComPort, &ignored);
         if (tty) return tty;
         return std::make_unique<NoConsole>();
     }
-    if (strcmp(setting, "tty") == 0) return openTty(wiredToComPort, error);
-    if (strcmp(setting, "none") == 0) return std::make_unique<NoConsole>();
-    if (startsWith(setting, "dump:") && setting[5]) return std::make_unique<DumpConsole>(setting + 5);
-    if (startsWith(setting, "socket:") && setting[7]) return SocketConsole::open(setting + 7, error);
-    *error = std::string("TOLVEK_CONSOLE=") + setting + ": not tty, none, dump:FILE or socket:PATH";
+    case ConsoleChoice::Tty: return openTty(wiredToComPort, error);
+    case ConsoleChoice::None: return std::make_unique<NoConsole>();
+    case ConsoleChoice::Dump: return std::make_unique<DumpConsole>(choice.path);
+    case ConsoleChoice::Socket: {
+        std::unique_ptr<ConsoleBackend> console = SocketConsole::open(choice.path, error);
+        if (!console) *error = "TOLVEK_CONSOLE=socket:" + *error;
+        return console;
+    }
+    }
     return nullptr;
 }

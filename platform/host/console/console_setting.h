@@ -1,6 +1,11 @@
 // TOLVEK_CONSOLE: which console the operator gets. `tty`, `none`, `dump:FILE` or
 // `socket:PATH`; unset or empty means `tty` when standard input and output are a terminal
 // that no COM port is wired to, else `none`.
+//
+// Start-up reads the value, opens a headless console and checks a terminal console before
+// any `listen:` port waits for its caller, so that a console that cannot work is refused
+// before a caller is taken. A terminal console is opened once the lines are: while a port
+// waits, the terminal stays as it was, and Ctrl-C there still stops the node.
 #ifndef TOLVEK_HOST_CONSOLE_SETTING_H
 #define TOLVEK_HOST_CONSOLE_SETTING_H
 
@@ -10,9 +15,27 @@
 
 #include "platform/host/console/console_backend.h"
 
-// wiredToComPort tells whether a host descriptor is a caller's line: the console never
-// takes keys from a terminal a caller is on. Null and a one-line reason on failure.
-std::unique_ptr<ConsoleBackend> openConsole(const char* setting,
+struct ConsoleChoice {
+    enum Kind { Default, Tty, None, Dump, Socket } kind = Default;
+    std::string path;  // dump: FILE, socket: PATH
+};
+
+// False and a one-line reason for a value that names no console.
+bool parseConsoleSetting(const char* setting, ConsoleChoice* out, std::string* error);
+
+// Whether the console draws on a terminal, and so is opened after the lines.
+bool consoleUsesTerminal(const ConsoleChoice& choice);
+
+// In both calls below, wiredToComPort tells whether a host descriptor is a caller's line:
+// the console never takes keys from a terminal a caller is on.
+
+// For a terminal console, before the lines are opened: a terminal to draw on that is no
+// caller's line. False and a one-line reason.
+bool checkConsoleTerminal(const ConsoleChoice& choice,
+                          const std::function<bool(int fd)>& wiredToComPort, std::string* error);
+
+// Opens the console. Null and a one-line reason on failure.
+std::unique_ptr<ConsoleBackend> openConsole(const ConsoleChoice& choice,
                                             const std::function<bool(int fd)>& wiredToComPort,
                                             std::string* error);
 

@@ -43,14 +43,32 @@ void clearSlot(ComSlot& slot) {
     slot.files.clear();
 }
 
-void noteFile(int comNumber, int fd) {
-    struct stat st;
-    if (fstat(fd, &st) == 0) slots[comNumber - 1].files.push_back({st.st_dev, st.st_ino});
+void addIdentity(const struct stat& st, std::vector<FileIdentity>* files) {
+    files->push_back({st.st_dev, st.st_ino});
 }
 
-void notePath(int comNumber, const std::string& path) {
+// The host files a setting puts the caller on: standard input and output, an inherited
+// descriptor, a serial device. Known from the setting alone, before any line is opened.
+std::vector<FileIdentity> callerFiles(const ComSetting& s) {
+    std::vector<FileIdentity> files;
     struct stat st;
-    if (stat(path.c_str(), &st) == 0) slots[comNumber - 1].files.push_back({st.st_dev, st.st_ino});
+    if (s.wiring == ComWiring::Stdio) {
+        if (fstat(STDIN_FILENO, &st) == 0) addIdentity(st, &files);
+        if (fstat(STDOUT_FILENO, &st) == 0) addIdentity(st, &files);
+    } else if (s.wiring == ComWiring::Fd) {
+        if (fstat(s.fd, &st) == 0) addIdentity(st, &files);
+    } else if (s.wiring == ComWiring::Tty) {
+        if (stat(s.device.c_str(), &st) == 0) addIdentity(st, &files);
+    }
+    return files;
+}
+
+bool isAmong(int fd, const std::vector<FileIdentity>& files) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    for (const FileIdentity& f : files)
+        if (f.device == st.st_dev && f.inode == st.st_ino) return true;
+    return false;
 }
 
 std::unique_ptr<LineBackend> openBackend(int comNumber, const ComSetting& s, std::string* error) {
@@ -70,17 +88,6 @@ std::unique_ptr<LineBackend> openBackend(int comNumber, const ComSetting& s, std
     }
     if (backend && s.telnet) backend = std::make_unique<TelnetLine>(std::move(backend));
     return backend;
-}
-
-void noteFiles(int comNumber, const ComSetting& s) {
-    if (s.wiring == ComWiring::Stdio) {
-        noteFile(comNumber, STDIN_FILENO);
-        noteFile(comNumber, STDOUT_FILENO);
-    } else if (s.wiring == ComWiring::Fd) {
-        noteFile(comNumber, s.fd);
-    } else if (s.wiring == ComWiring::Tty) {
-        notePath(comNumber, s.device);
-    }
 }
 
 }  // namespace
@@ -109,30 +116,40 @@ void removeComPorts(Machine& m) {
         if (slot.machine == &m) clearSlot(slot);
 }
 
-bool installComPortsFromEnvironment(Machine& m, std::string* error) {
+bool readComSettingsFromEnvironment(ComSettings* out, std::string* error) {
     for (int com = 1; com <= 4; com++) {
         std::string name = "TOLVEK_COM" + std::to_string(com);
         const char* value = getenv(name.c_str());
-        ComSetting setting;
-        if (!parseComSetting(com, value && *value ? value : "none", &setting, error)) return false;
+        if (!parseComSetting(com, value && *value ? value : "none", &out->port[com - 1], error))
+            return false;
+    }
+    return true;
+}
+
+bool comSettingsWireDescriptor(const ComSettings& settings, int fd) {
+    for (const ComSetting& s : settings.port)
+        if (isAmong(fd, callerFiles(s))) return true;
+    return false;
+}
+
+bool installComPorts(Machine& m, const ComSettings& settings, std::string* error) {
+    for (int com = 1; com <= 4; com++) {
+        const ComSetting& setting = settings.port[com - 1];
         if (setting.wiring == ComWiring::None) continue;
         std::unique_ptr<LineBackend> backend = openBackend(com, setting, error);
         if (!backend) {
-            *error = name + ": " + *error;
+            *error = "TOLVEK_COM" + std::to_string(com) + ": " + *error;
             return false;
         }
         installComPort(m, com, {setting.base, setting.irq, setting.uart16450, setting.paced},
                        std::move(backend));
-        noteFiles(com, setting);
+        slots[com - 1].files = callerFiles(setting);
     }
     return true;
 }
 
 bool isDescriptorWiredToComPort(int fd) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) return false;
     for (const ComSlot& slot : slots)
-        for (const FileIdentity& f : slot.files)
-            if (f.device == st.st_dev && f.inode == st.st_ino) return true;
+        if (isAmong(fd, slot.files)) return true;
     return false;
 }

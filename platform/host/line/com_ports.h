@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/line/com_setting.h"
+
 class Machine;
 class Uart16550;
 class ComLine;
@@ -31,10 +33,20 @@ Uart16550* comPortUart(int comNumber);
 // Takes every port off the machine (before the machine goes away).
 void removeComPorts(Machine& m);
 
-// Production start-up: wires each port as TOLVEK_COM1 ... TOLVEK_COM4 say (unset: none).
-// A `listen:` port waits here for its caller; a `pty` port prints its name on standard
-// error. A bad setting or a line that cannot be opened gives false and a message.
-bool installComPortsFromEnvironment(Machine& m, std::string* error);
+// Production start-up, in two steps so that every setting is checked before a `listen:`
+// port waits: first the values of TOLVEK_COM1 ... TOLVEK_COM4 (unset: none), then the
+// lines they name. A `listen:` port waits in installComPorts for its caller; a `pty` port
+// prints its name on standard error. False and a message for a bad value or a line that
+// cannot be opened.
+struct ComSettings {
+    ComSetting port[4];  // COM1 first
+};
+bool readComSettingsFromEnvironment(ComSettings* out, std::string* error);
+bool installComPorts(Machine& m, const ComSettings& settings, std::string* error);
+
+// Whether a host descriptor is a file the settings put a caller on (standard input or
+// output for stdio, fd:N, tty:DEVICE), before any line is opened.
+bool comSettingsWireDescriptor(const ComSettings& settings, int fd);
 
 // Whether a host descriptor refers to the same file, terminal or socket as a wired COM
 // port (the console must refuse a terminal that a caller is on).

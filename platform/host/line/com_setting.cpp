@@ -8,7 +8,9 @@ namespace {
 
 const uint16_t kBases[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 const int kIrqs[] = {4, 3, 4, 3};
-const int kMaxIrq = 7;  // the master 8259's lines
+// A COM port's card can raise IRQ 2 to 7 on the first 8259; 0 and 1 are the timer's and
+// the keyboard's, and there is no second 8259 behind line 2.
+const int kMinIrq = 2, kMaxIrq = 7;
 
 std::vector<std::string> splitCommas(const std::string& text) {
     std::vector<std::string> parts;
@@ -30,12 +32,18 @@ bool parseNumber(const std::string& text, int radix, long max, long* out) {
     return true;
 }
 
-// HOST:PORT, the port after the last colon (so [::1]-style hosts keep theirs).
-bool parseHostPort(const std::string& text, ComSetting* out) {
+// HOST:PORT, the port after the last colon (so [::1]-style hosts keep theirs). Port 0 is
+// refused with its own reason: it would listen on a port nobody is told of, or connect
+// nowhere.
+bool parseHostPort(const std::string& text, ComSetting* out, std::string* refusal) {
     size_t colon = text.rfind(':');
     long port;
     if (colon == std::string::npos || colon == 0 || !parseNumber(text.substr(colon + 1), 10, 65535, &port))
         return false;
+    if (port == 0) {
+        *refusal = "port 0 is no port a caller can reach (1-65535)";
+        return false;
+    }
     out->host = text.substr(0, colon);
     if (out->host.size() > 2 && out->host.front() == '[' && out->host.back() == ']')
         out->host = out->host.substr(1, out->host.size() - 2);
@@ -43,7 +51,8 @@ bool parseHostPort(const std::string& text, ComSetting* out) {
     return true;
 }
 
-bool parseWiring(const std::string& text, ComSetting* out) {
+// False for a value that is no wiring; *refusal says why when it is one that cannot work.
+bool parseWiring(const std::string& text, ComSetting* out, std::string* refusal) {
     auto rest = [&](const char* prefix) { return text.substr(std::string(prefix).size()); };
     auto starts = [&](const char* prefix) { return text.rfind(prefix, 0) == 0; };
     long fd;
@@ -53,8 +62,8 @@ bool parseWiring(const std::string& text, ComSetting* out) {
     else if (starts("fd:") && parseNumber(rest("fd:"), 10, 1 << 20, &fd)) {
         out->wiring = ComWiring::Fd;
         out->fd = int(fd);
-    } else if (starts("tcp:") && parseHostPort(rest("tcp:"), out)) out->wiring = ComWiring::TcpConnect;
-    else if (starts("listen:") && parseHostPort(rest("listen:"), out)) out->wiring = ComWiring::Listen;
+    } else if (starts("tcp:") && parseHostPort(rest("tcp:"), out, refusal)) out->wiring = ComWiring::TcpConnect;
+    else if (starts("listen:") && parseHostPort(rest("listen:"), out, refusal)) out->wiring = ComWiring::Listen;
     else if (starts("tty:") && text.size() > 4) {
         out->wiring = ComWiring::Tty;
         out->device = rest("tty:");
@@ -63,7 +72,8 @@ bool parseWiring(const std::string& text, ComSetting* out) {
     return true;
 }
 
-bool parseOption(const std::string& option, ComSetting* out) {
+// As parseWiring, for one option.
+bool parseOption(const std::string& option, ComSetting* out, std::string* refusal) {
     long value;
     if (option == "telnet") out->telnet = true;
     else if (option == "paced") out->paced = true;
@@ -72,11 +82,23 @@ bool parseOption(const std::string& option, ComSetting* out) {
     else if (option == "uart=16550" || option == "uart=16550a") out->uart16450 = false;
     else if (option.rfind("base=", 0) == 0 && parseNumber(option.substr(5), 16, 0xFFF8, &value))
         out->base = uint16_t(value);
-    else if (option.rfind("irq=", 0) == 0 && parseNumber(option.substr(4), 10, kMaxIrq, &value))
+    else if (option.rfind("irq=", 0) == 0 && parseNumber(option.substr(4), 10, 255, &value)) {
+        if (value < kMinIrq || value > kMaxIrq) {
+            *refusal = "a COM port raises IRQ 2 to 7";
+            return false;
+        }
         out->irq = int(value);
-    else
+    } else
         return false;
     return true;
+}
+
+// The message for a part of the value that was not taken: its own reason when it is a
+// value that cannot work, else what was expected there.
+std::string partFault(const std::string& part, const std::string& refusal, const char* kind,
+                      const char* expected) {
+    if (!refusal.empty()) return "\"" + part + "\": " + refusal;
+    return std::string("unknown ") + kind + " \"" + part + "\" (" + expected + ")";
 }
 
 }  // namespace
@@ -90,15 +112,17 @@ bool parseComSetting(int comNumber, const std::string& text, ComSetting* out, st
     out->base = standardComBase(comNumber);
     out->irq = standardComIrq(comNumber);
     std::vector<std::string> parts = splitCommas(text);
-    if (!parseWiring(parts[0], out)) {
-        *error = name + ": unknown wiring \"" + parts[0] +
-                 "\" (none, stdio, fd:N, tcp:HOST:PORT, listen:HOST:PORT, tty:DEVICE or pty)";
+    std::string refusal;
+    if (!parseWiring(parts[0], out, &refusal)) {
+        *error = name + ": " + partFault(parts[0], refusal, "wiring",
+                                         "none, stdio, fd:N, tcp:HOST:PORT, listen:HOST:PORT, "
+                                         "tty:DEVICE or pty");
         return false;
     }
     for (size_t i = 1; i < parts.size(); i++) {
-        if (!parseOption(parts[i], out)) {
-            *error = name + ": unknown option \"" + parts[i] +
-                     "\" (telnet, paced, clocal, uart=16450, base=HEX, irq=0-7)";
+        if (!parseOption(parts[i], out, &refusal)) {
+            *error = name + ": " + partFault(parts[i], refusal, "option",
+                                             "telnet, paced, clocal, uart=16450, base=HEX, irq=2-7");
             return false;
         }
     }

@@ -17,7 +17,9 @@ void installExitSignals() {
     memset(&action, 0, sizeof action);
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
-    for (int s : {SIGHUP, SIGTERM, SIGINT}) sigaction(s, &action, nullptr);
+    // SIGQUIT too: by default it would end the process on the spot and leave the
+    // operator's terminal in raw mode.
+    for (int s : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(s, &action, nullptr);
 }
 
 bool exitSignalPending() { return pendingSignal != 0; }

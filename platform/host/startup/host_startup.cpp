@@ -38,6 +38,33 @@ void reportStartupErrorScreen(const ScreenImage& screen) {
     }
 }
 
+// Every setting is read and checked before a listen: port waits for its caller, so that
+// one that cannot work is refused before anyone is taken and dropped. A headless console
+// is opened then too; a terminal console only after the lines (see console_setting.h).
+std::unique_ptr<ConsoleBackend> openConsoleAroundTheLines(Machine& pc) {
+    std::string error;
+    ComSettings ports;
+    ConsoleChoice choice;
+    if (!readComSettingsFromEnvironment(&ports, &error) ||
+        !parseConsoleSetting(getenv("TOLVEK_CONSOLE"), &choice, &error))
+        failStartup(pc, error);
+    auto wiredBySettings = [&ports](int fd) { return comSettingsWireDescriptor(ports, fd); };
+    std::unique_ptr<ConsoleBackend> console;
+    if (!consoleUsesTerminal(choice)) {
+        console = openConsole(choice, wiredBySettings, &error);
+        if (!console) failStartup(pc, error);
+    } else if (!checkConsoleTerminal(choice, wiredBySettings, &error)) {
+        failStartup(pc, error);
+    }
+    if (!installComPorts(pc, ports, &error)) {
+        console.reset();  // exit() unwinds nothing: a socket console's file goes now
+        failStartup(pc, error);
+    }
+    if (!console) console = openConsole(choice, isDescriptorWiredToComPort, &error);
+    if (!console) failStartup(pc, error);
+    return console;
+}
+
 }  // namespace
 
 void runOnHostMachine(int argc, char** argv, ProgramMain program) {
@@ -48,11 +75,7 @@ void runOnHostMachine(int argc, char** argv, ProgramMain program) {
     static Machine* pc = new Machine(std::make_unique<HostClock>());
     pc->dos().mapDrivesFromEnvironment();
 
-    std::string error;
-    if (!installComPortsFromEnvironment(*pc, &error)) failStartup(*pc, error);
-    static std::unique_ptr<ConsoleBackend> console =
-        openConsole(getenv("TOLVEK_CONSOLE"), isDescriptorWiredToComPort, &error);
-    if (!console) failStartup(*pc, error);
+    static std::unique_ptr<ConsoleBackend> console = openConsoleAroundTheLines(*pc);
     atexit(TtyConsole::restoreTerminal);
     pc->setConsoleBackend(console.get());
     pc->presentScreen();
