@@ -1,7 +1,5 @@
 #include "platform/host/console/console_setting.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -50,14 +48,9 @@ bool terminalIsUsable(const std::function<bool(int)>& wiredToComPort, std::strin
         *error = kCallersTerminal;
         return false;
     }
-    std::string path = controllingTerminalPath();
-    if (path.empty()) {
-        *error = "TOLVEK_CONSOLE=tty: the console has no controlling terminal to draw on";
-        return false;
-    }
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int fd = openControllingTerminal(error);
     if (fd < 0) {
-        *error = "TOLVEK_CONSOLE=tty: cannot open the terminal " + path + ": " + strerror(errno);
+        *error = "TOLVEK_CONSOLE=tty: " + *error;
         return false;
     }
     bool callers = wiredToComPort(fd);

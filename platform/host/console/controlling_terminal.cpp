@@ -1,6 +1,7 @@
 #include "platform/host/console/controlling_terminal.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -65,4 +66,15 @@ std::string controllingTerminalPath() {
     }
     std::string pts = findInPts(device);
     return pts.empty() ? "/dev/tty" : pts;
+}
+
+int openControllingTerminal(std::string* error) {
+    std::string path = controllingTerminalPath();
+    if (path.empty()) {
+        *error = "the console has no controlling terminal to draw on";
+        return -1;
+    }
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) *error = "cannot open the terminal " + path + ": " + strerror(errno);
+    return fd;
 }

@@ -10,4 +10,8 @@
 // process has no controlling terminal.
 std::string controllingTerminalPath();
 
+// That terminal opened for reading and writing (never made the controlling terminal anew),
+// or -1 with the reason in *error.
+int openControllingTerminal(std::string* error);
+
 #endif

@@ -42,16 +42,8 @@ std::string capability(const char* name) {
 }  // namespace
 
 std::unique_ptr<TtyConsole> TtyConsole::open(std::string* error) {
-    std::string path = controllingTerminalPath();
-    if (path.empty()) {
-        *error = "the console has no controlling terminal to draw on";
-        return nullptr;
-    }
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = "cannot open the terminal " + path + ": " + strerror(errno);
-        return nullptr;
-    }
+    int fd = openControllingTerminal(error);
+    if (fd < 0) return nullptr;
     int inFd = dup(fd);
     FILE* in = inFd >= 0 ? fdopen(inFd, "r") : nullptr;
     FILE* out = fdopen(fd, "w");
