@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"DumpWithoutAFile", "", "dump:", "TOLVEK_CONSOLE=dump:: not tty, none", false},
         Refused{"SocketInAMissingDirectory", "", "socket:DIR/no/such/node.sock",
                 "No such file or directory", false},
+        Refused{"DumpInAMissingDirectory", "", "dump:DIR/no/such/screen.txt",
+                "/no/such: No such file or directory", false},
         Refused{"SocketPathAPlantedSymlink", "", "socket:DIR/planted.sock", "exists and is not a socket", false},
         Refused{"SocketPathAnotherNodeUses", "", "socket:DIR/busy.sock",
                 "another node's console is listening there", false},

@@ -81,7 +81,7 @@ TEST(DumpConsole, AFailedDumpSaysWhyOnStandardError) {
         const char* reason;
     } cases[] = {
         {"/dev/full", "No space left on device"},
-        {"/nonexistent-tolvek-dir/screen.txt", "No such file or directory"},
+        {"/tmp", "Is a directory"},
     };
     for (const Case& c : cases) {
         DemoRun run = runDemoDumpingTo(c.path);

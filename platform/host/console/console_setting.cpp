@@ -1,6 +1,8 @@
 #include "platform/host/console/console_setting.h"
 
+#include <errno.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/host/console/controlling_terminal.h"
@@ -59,6 +61,19 @@ bool terminalIsUsable(const std::function<bool(int)>& wiredToComPort, std::strin
     return !callers;
 }
 
+// A dump is written only at the end: a directory that is not there is found now, not
+// after the call. The file itself may come and go (or be a device such as /dev/null).
+bool dumpHasADirectory(const std::string& path, std::string* error) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st;
+    const char* fault = nullptr;
+    if (stat(dir.c_str(), &st) != 0) fault = strerror(errno);
+    else if (!S_ISDIR(st.st_mode)) fault = "not a directory";
+    if (fault) *error = "TOLVEK_CONSOLE=dump:" + path + ": " + dir + ": " + fault;
+    return fault == nullptr;
+}
+
 }  // namespace
 
 bool parseConsoleSetting(const char* setting, ConsoleChoice* out, std::string* error) {
@@ -101,7 +116,9 @@ std::unique_ptr<ConsoleBackend> openConsole(const ConsoleChoice& choice,
     }
     case ConsoleChoice::Tty: return openTty(wiredToComPort, error);
     case ConsoleChoice::None: return std::make_unique<NoConsole>();
-    case ConsoleChoice::Dump: return std::make_unique<DumpConsole>(choice.path);
+    case ConsoleChoice::Dump:
+        if (!dumpHasADirectory(choice.path, error)) return nullptr;
+        return std::make_unique<DumpConsole>(choice.path);
     case ConsoleChoice::Socket: {
         std::unique_ptr<ConsoleBackend> console = SocketConsole::open(choice.path, error);
         if (!console) *error = "TOLVEK_CONSOLE=socket:" + *error;
