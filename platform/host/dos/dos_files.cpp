@@ -37,8 +37,8 @@ bool parseMode(const char* mode, StreamMode* out) {
     return true;
 }
 
-// Opens a DOS path as a handle; 0 or the DOS error code.
-int openPath(const char* path, DosOpenKind kind, int* handle) {
+// The host path of a DOS file name; 0 or the DOS error code.
+int resolveFile(const char* path, std::string* hostPath) {
     // An empty name names no file (it must not resolve to the current directory, which
     // would read as "there but access denied").
     if (path == nullptr || path[0] == '\0') return DOS_ERR_FILE_NOT_FOUND;
@@ -46,16 +46,22 @@ int openPath(const char* path, DosOpenKind kind, int* handle) {
     int err = dos().drives.resolve(path, &resolved);
     if (err != DOS_OK) return err;
     if (resolved.components.empty()) return DOS_ERR_ACCESS_DENIED;  // the root directory
-    return dos().handles.open(resolved.hostPath.c_str(), kind, handle);
+    *hostPath = resolved.hostPath;
+    return DOS_OK;
+}
+
+// Opens a DOS path as a handle; 0 or the DOS error code.
+int openPath(const char* path, DosOpenKind kind, int* handle) {
+    std::string hostPath;
+    int err = resolveFile(path, &hostPath);
+    return err != DOS_OK ? err : dos().handles.open(hostPath.c_str(), kind, handle);
 }
 
 int removePath(const char* path) {
-    if (path == nullptr || path[0] == '\0') return DOS_ERR_FILE_NOT_FOUND;
-    ResolvedPath resolved;
-    int err = dos().drives.resolve(path, &resolved);
+    std::string hostPath;
+    int err = resolveFile(path, &hostPath);
     if (err != DOS_OK) return err;
-    if (resolved.components.empty()) return DOS_ERR_ACCESS_DENIED;  // the root directory
-    return unlink(resolved.hostPath.c_str()) == 0 ? DOS_OK : dosErrorFromErrno(errno);
+    return unlink(hostPath.c_str()) == 0 ? DOS_OK : dosErrorFromErrno(errno);
 }
 
 DosFile* openStream(DosFile* f) {
