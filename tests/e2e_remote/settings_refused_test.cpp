@@ -114,6 +114,27 @@ TEST_P(RefusedBeforeTheWait, EndsAtOnceWithTheReason) {
     close(busy);
 }
 
+// The socket console is there while the port waits, and a node stopped in the wait takes
+// it away again as at any other end.
+TEST(ConsoleDuringTheWait, IsThereAndGoesWhenTheWaitIsStopped) {
+    GateDirectory dir;
+    dir.writeGateFiles(ConfigFile(), DropFile().remote(2), "NOTICE.TXT", "Hello.\r\n");
+    std::string socketPath = dir.path() + "/node.sock";
+    std::map<std::string, std::string> env{
+        {"TOLVEK_COM2", "listen:127.0.0.1:" + std::to_string(freeLoopbackPort())},
+        {"TOLVEK_CONSOLE", "socket:" + socketPath}};
+    GateProcess node(dir, env);
+    bool there = false;
+    for (int i = 0; i < kPolls && !there; i++) {
+        there = access(socketPath.c_str(), F_OK) == 0;
+        if (!there) usleep(10000);
+    }
+    ASSERT_TRUE(there);
+    kill(node.pid(), SIGTERM);
+    EXPECT_EQ(node.waitExit(), 1);
+    EXPECT_NE(access(socketPath.c_str(), F_OK), 0) << "the console's socket was left behind";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Settings, RefusedBeforeTheWait,
     ::testing::Values(

@@ -1,6 +1,6 @@
-// SIGHUP, SIGTERM, SIGINT and SIGQUIT end the program at the next safe point with exit code 0,
-// through the ordinary exit path (terminal restored, lines closed). The handlers only set
-// a flag; a wait in poll() returns early with EINTR so the flag is seen at once.
+// SIGHUP, SIGTERM, SIGINT and SIGQUIT end the program at the next safe point with exit
+// code 0, through the ordinary exit path (terminal restored, lines closed). The handlers
+// only set a flag; a wait in poll() returns early with EINTR so the flag is seen at once.
 #ifndef TOLVEK_HOST_EXIT_SIGNALS_H
 #define TOLVEK_HOST_EXIT_SIGNALS_H
 
