@@ -2,6 +2,8 @@
 // configuration and DOOR.SYS end the run as unreadable (1), the access list refuses with the
 // operator's notice (0), and the text file shows nothing, so the caller is never sent a
 // stream of NULs. Every call ends, each as for a file that is there but cannot be opened.
+// A FIFO is still read as the file it stands for.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +64,20 @@ TEST_F(EndlessFile, TextFileShowsNothingAndTheGateGoesOn) {
     EXPECT_EQ(runGate(), PROCEED);
     EXPECT_THAT(callerSaw(), Not(HasSubstr(std::string(1, '\0'))));
     EXPECT_THAT(callerSaw(), HasSubstr("Welcome to the door."));
+}
+
+// A FIFO is still a file: a list a BBS pipes in is read up to the caller's name.
+TEST_F(EndlessFile, AccessListFromAFifoStillAdmits) {
+    config.mode(3);
+    std::string path = machine.hostPath("ACCESS.LST");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    int writer = open(path.c_str(), O_RDWR | O_NONBLOCK);  // holds the pipe open for the run
+    ASSERT_GE(writer, 0);
+    const char kList[] = "9999\r\nJOHN SMITH\r\n";
+    ASSERT_EQ(write(writer, kList, sizeof kList - 1), ssize_t(sizeof kList - 1));
+    machine.whenScreenShows("Any Key", [this]() { machine.pressKey('x'); });
+    EXPECT_EQ(runGate(), PROCEED);
+    close(writer);
 }
 
 }  // namespace
