@@ -1,5 +1,6 @@
 // Whole-call figures of the built binary with the caller on loopback telnet: keystroke-to-dot
-// latency at the password prompt, a large text file to the caller unpaged and paced, and the
+// latency at the password prompt at the rates drop files name (57600 has no divisor in the
+// driver, so the UART keeps the rate it powered on with), a large text file to the caller unpaged and paced, and the
 // CPU the node costs while the caller idles at a prompt.
 #include <stdio.h>
 #include <time.h>
@@ -22,13 +23,14 @@ struct Call {
     Caller caller{true};
     std::unique_ptr<GateProcess> gate;
 
-    Call(int mode, const std::string& password, int rate, const std::string& text, const std::string& options) {
+    Call(int mode, const std::string& password, int connectRate, int rate, const std::string& text,
+         const std::string& options) {
         ConfigFile config;
         config.mode(mode);
         config.set(ConfigFile::PASSWORD, password);
         DropFile drop;
-        drop.remote(2, 9600);
-        drop.set(DropFile::PORT_RATE, std::to_string(rate));  // a locked port rate above the connect rate
+        drop.remote(2, connectRate);
+        drop.set(DropFile::PORT_RATE, std::to_string(rate));
         drop.set(DropFile::PAGE_LENGTH, "0");
         dir.writeGateFiles(config, drop, "NOTICE.TXT", text);
         uint16_t port = freeLoopbackPort();
@@ -45,8 +47,31 @@ double percentile(std::vector<double> v, double p) {
 }
 
 
+// Each key at the password prompt, timed from its send to its dot; a wrong password of
+// twelve keys brings the prompt back. False when a dot or the prompt does not come.
+bool typePasswords(Caller& c, int rounds, std::vector<double>* latencies) {
+    for (int attempt = 0; attempt < rounds; attempt++) {
+        for (int k = 0; k < 12; k++) {
+            size_t mark = c.mark();
+            double t0 = seconds();
+            c.type("z");
+            if (!c.waitFor(".", 5, mark)) {
+                fprintf(stderr, "no dot after key %d: %s\n", k, c.received().substr(mark).c_str());
+                return false;
+            }
+            latencies->push_back((seconds() - t0) * 1e3);
+        }
+        size_t mark = c.mark();
+        c.type("\r");
+        if (!c.waitFor("Please enter password: ", 10, mark)) return false;
+    }
+    return true;
+}
+
+// A locked port rate (38400) above the connect rate (9600), the caller silent for 3 s at
+// the prompt before he types.
 void keystrokeLatencyAndIdleCpu() {
-    Call call(2, "ABCDEFGHIJKL", 38400, "hello\r\n", "");
+    Call call(2, "ABCDEFGHIJKL", 9600, 38400, "hello\r\n", "");
     Caller& c = call.caller;
     if (!c.waitFor("Please enter password: ")) {
         fprintf(stderr, "no password prompt: %s\n", c.received().c_str());
@@ -58,23 +83,10 @@ void keystrokeLatencyAndIdleCpu() {
     usleep(3 * 1000 * 1000);
     double idleCpu = coreShare(cpuTicks(call.gate->pid()) - before, seconds() - idleFrom);
     std::vector<double> latencies;
-    for (int attempt = 0; attempt < 4; attempt++) {
-        for (int k = 0; k < 12; k++) {
-            size_t mark = c.mark();
-            double t0 = seconds();
-            c.type("z");
-            if (!c.waitFor(".", 5, mark)) {
-                fprintf(stderr, "no dot after key %d: %s\n", k, c.received().substr(mark).c_str());
-                return;
-            }
-            latencies.push_back((seconds() - t0) * 1e3);
-        }
-        size_t mark = c.mark();
-        c.type("\r");
-        c.waitFor("Please enter password: ", 10, mark);
-    }
+    bool typed = typePasswords(c, 4, &latencies);
     c.hangUp();
     call.gate->waitExit();
+    if (!typed) return;
     printf("password keystroke to dot p50: %.2f ms — loopback telnet caller, %zu keys, time from send to the dot's arrival\n",
            percentile(latencies, 0.5), latencies.size());
     printf("password keystroke to dot p99: %.2f ms — same run\n", percentile(latencies, 0.99));
@@ -82,11 +94,36 @@ void keystrokeLatencyAndIdleCpu() {
            idleCpu * 100);
 }
 
-void fileThroughput(const char* name, int rate, const std::string& options, size_t bytes, double limit) {
+// DOOR.SYS naming the same rate on lines 2 and 5, as BBSes write it: a few calls of four
+// wrong passwords each (the gate allows five tries).
+void keystrokeLatencyAt(int rate) {
+    const int calls = 3;
+    std::vector<double> latencies;
+    for (int i = 0; i < calls; i++) {
+        Call call(2, "ABCDEFGHIJKL", rate, rate, "hello\r\n", "");
+        Caller& c = call.caller;
+        bool typed = c.waitFor("Please enter password: ") && typePasswords(c, 4, &latencies);
+        c.hangUp();
+        call.gate->waitExit();
+        if (!typed) {
+            printf("password keystroke to dot at %d bit/s: no dot within 5 s — unpaced loopback "
+                   "telnet caller\n", rate);
+            return;
+        }
+    }
+    printf("password keystroke to dot at %d bit/s p50: %.2f ms — unpaced loopback telnet caller, "
+           "DOOR.SYS lines 2 and 5 both %d, %zu keys in %d calls\n", rate,
+           percentile(latencies, 0.5), rate, latencies.size(), calls);
+    printf("password keystroke to dot at %d bit/s p99: %.2f ms — same run\n", rate,
+           percentile(latencies, 0.99));
+}
+
+void fileThroughput(const char* name, int connectRate, int rate, const std::string& options,
+                    size_t bytes, double limit) {
     std::string line = "The quick brown fox jumps over the lazy dog, line after line of it.\r\n";
     std::string text;
     while (text.size() < bytes) text += line;
-    Call call(0, "X", rate, text, options);
+    Call call(0, "X", connectRate, rate, text, options);
     Caller& c = call.caller;
     if (!c.waitFor("\x1b[2J")) return;
     double t0 = seconds();
@@ -108,7 +145,8 @@ void fileThroughput(const char* name, int rate, const std::string& options, size
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     keystrokeLatencyAndIdleCpu();
-    fileThroughput("text file to the caller, unpaced", 38400, "", 1 << 20, 0);
-    fileThroughput("text file to the caller, paced at 38400 bit/s", 38400, ",paced", 512, 3840);
+    for (int rate : {300, 2400, 38400, 57600}) keystrokeLatencyAt(rate);
+    fileThroughput("text file to the caller, unpaced", 9600, 38400, "", 1 << 20, 0);
+    fileThroughput("text file to the caller, paced at 38400 bit/s", 9600, 38400, ",paced", 512, 3840);
     return 0;
 }

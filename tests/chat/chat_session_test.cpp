@@ -62,13 +62,17 @@ TEST_F(ChatCall, LocalChatSwallowsCtrlKAndEndsAtEsc) {
     EXPECT_THAT(screen(), HasSubstr("Welcome to the door."));
 }
 
-// The caller's Esc (the first byte of a cursor key) is shown, and the chat goes on.
+// The caller's Esc (the first byte of a cursor key) is shown, and the chat goes on. He goes
+// on typing a moment later: the local screen would read an Esc and the next byte of the same
+// pass as an escape sequence.
 TEST_F(ChatCall, CallersEscDoesNotEndTheChat) {
     dropFile.remote(2);
     TestLine& line = caller(2);
     atTheNoticePrompt([&] { machine.pressScan(kF10); });
     whenChatOpens([&] { line.send("up\x1b"); });
-    machine.when(callerReceived(line, "up\x1b"), [&] { line.send("still here"); });
+    machine.when(callerReceived(line, "up\x1b"), [&] {
+        machine.at(machine.secondsSinceStart() + 0.1, [&] { line.send("still here"); });
+    });
     machine.when(callerReceived(line, "still here"), [&] { machine.pressKey(27); });
     bool shown = false;
     noteScreenShows("still here", &shown);

@@ -4,8 +4,9 @@
 
 #include <memory>
 
-PortRig::PortRig(bool hasFifo, bool paced) : uart(kBase, 4, hasFifo, irq, clock) {
+PortRig::PortRig(bool hasFifo, bool paced, bool bitTime) : uart(kBase, 4, hasFifo, irq, clock) {
     auto backend = std::make_unique<ScriptCaller>();
+    backend->bitTime = bitTime;
     caller = backend.get();
     line = new ComLine(uart, std::move(backend), paced, clock,
                        ComLineHooks{[this] { idlePolls++; }, nullptr});

@@ -40,7 +40,9 @@ struct ScriptCaller : LineBackend {
     uint16_t divisor = 0;
     uint8_t lcr = 0;
     bool dtr = false, rts = false;
+    bool bitTime = false;  // a real serial port rather than a socket
 
+    bool hasBitTime() const override { return bitTime; }
     void addPollFds(std::vector<pollfd>&) override {}
     void readInput() override {}
     void flushOutput() override {}
@@ -83,7 +85,8 @@ inline Step CallerRoom(int bytes) { return {Op::Room, 0, bytes, 0, ""}; }
 class PortRig {
 public:
     static const uint16_t kBase = 0x3F8;
-    explicit PortRig(bool hasFifo = true, bool paced = false);
+    // bitTime: the caller is on a real serial port (its bytes come at the wire's rate).
+    explicit PortRig(bool hasFifo = true, bool paced = false, bool bitTime = false);
     ~PortRig();
 
     // Runs the steps; every failed expectation is reported with the step's index.

@@ -37,7 +37,7 @@ TEST(UartRegisters, ReceiveFifoInterruptsAtEachTriggerLevel) {
     struct Case { uint8_t fcr; int level; };
     for (Case c : {Case{0x01, 1}, Case{0x41, 4}, Case{0x81, 8}, Case{0xC1, 14}}) {
         SCOPED_TRACE(c.level);
-        PortRig rig;
+        PortRig rig(true, false, true);  // a serial port: bytes below the trigger wait
         rig.run(k9600N81 + std::vector<Step>{
             W(UART_FCR, c.fcr), W(UART_MCR, kOut2), W(UART_IER, UART_IER_RDI),
             CallerSends(std::string(c.level - 1, 'x')), R(UART_IIR, kNoInterrupt), Irq(false),
@@ -48,16 +48,49 @@ TEST(UartRegisters, ReceiveFifoInterruptsAtEachTriggerLevel) {
     }
 }
 
-TEST(UartRegisters, BytesBelowTheTriggerInterruptAfterFourQuietCharacterTimes) {
+TEST(UartRegisters, PowersOnAt2400BitsEightDataBitsNoParityOneStopBit) {
     PortRig rig;
-    rig.run(k9600N81 + std::vector<Step>{
-        W(UART_FCR, 0xC1), W(UART_MCR, kOut2), W(UART_IER, UART_IER_RDI),
-        CallerSends("abc"), PassMicros(4 * kCharacter - 10), R(UART_IIR, kNoInterrupt),
-        PassMicros(10), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI), Irq(true),
-        R(UART_RX, 'a'), R(UART_IIR, kNoInterrupt), Irq(false),  // a read restarts the timer
-        PassMicros(4 * kCharacter), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI),
-        R(UART_RX, 'b'), R(UART_RX, 'c'), PassMicros(10 * kCharacter), R(UART_IIR, kNoInterrupt),
-    });
+    rig.run({R(UART_LCR, 0x03), W(UART_LCR, UART_LCR_DLAB | 0x03), R(UART_DLL, 48), R(UART_DLM, 0)});
+    EXPECT_EQ(10 * 48 * 1000000LL / 115200, rig.uart.characterMicros());
+}
+
+// A real serial port and a paced line keep the chip's own timing.
+TEST(UartRegisters, BytesBelowTheTriggerInterruptAfterFourQuietCharacterTimes) {
+    struct Case { const char* name; bool paced, bitTime; int arrivalMicros; };
+    for (Case c : {Case{"serial port", false, true, 0}, Case{"paced", true, false, 3 * kCharacter}}) {
+        SCOPED_TRACE(c.name);
+        PortRig rig(true, c.paced, c.bitTime);
+        rig.run(k9600N81 + std::vector<Step>{
+            W(UART_FCR, 0xC1), W(UART_MCR, kOut2), W(UART_IER, UART_IER_RDI),
+            CallerSends("abc"), PassMicros(c.arrivalMicros),
+            PassMicros(4 * kCharacter - 10), R(UART_IIR, kNoInterrupt),
+            PassMicros(10), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI), Irq(true),
+            R(UART_RX, 'a'), R(UART_IIR, kNoInterrupt), Irq(false),  // a read restarts the timer
+            PassMicros(4 * kCharacter), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI),
+            R(UART_RX, 'b'), R(UART_RX, 'c'), PassMicros(10 * kCharacter), R(UART_IIR, kNoInterrupt),
+        });
+    }
+}
+
+// A socket or a terminal program has no bit time: whatever rate the divisor names, the
+// caller's last byte is reported at the next safe point, with no time passing.
+TEST(UartRegisters, OnALineWithoutBitTimeBytesBelowTheTriggerInterruptAtOnce) {
+    for (uint16_t divisor : {uint16_t(384), uint16_t(12), uint16_t(2), uint16_t(0)}) {
+        SCOPED_TRACE(divisor);
+        PortRig rig;
+        int64_t start = rig.clock.now;
+        rig.run({
+            W(UART_LCR, UART_LCR_DLAB), W(UART_DLL, divisor & 0xFF), W(UART_DLM, divisor >> 8),
+            W(UART_LCR, 0x03), W(UART_FCR, 0xC1), W(UART_MCR, kOut2), W(UART_IER, UART_IER_RDI),
+            CallerSends("abc"), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI), Irq(true),
+            R(UART_RX, 'a'), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI),
+            R(UART_RX, 'b'), R(UART_RX, 'c'), R(UART_IIR, kNoInterrupt), Irq(false),
+            CallerSends(std::string(20, 'p')), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_RDI),
+        });
+        for (int i = 0; i < 20; i++) rig.run({R(UART_RX, 'p')});
+        rig.run({RM(UART_LSR, UART_LSR_DR, 0), R(UART_IIR, kNoInterrupt), Irq(false)});
+        EXPECT_EQ(start, rig.clock.now);
+    }
 }
 
 TEST(UartRegisters, InterruptIdentificationFollowsPriority) {

@@ -49,6 +49,35 @@ TEST_F(RemoteSession, ARateWithoutADivisorKeepsTheBbsSettings) {
     EXPECT_THAT(callerSaw(), HasSubstr("Welcome to the door."));
 }
 
+// A caller on a socket has no bit time: a key echoes without waiting on the rate the drop
+// file names, one the driver has no divisor for (57600) included.
+class KeyEcho : public GateFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeyEcho, AKeyAtThePasswordPromptEchoesWithinAMillisecondOfVirtualTime) {
+    config.mode(2);
+    dropFile.remote(2);
+    dropFile.set(DropFile::CONNECT_RATE, GetParam());
+    dropFile.set(DropFile::PORT_RATE, GetParam());
+    TestLine& line = caller(2);
+    int64_t typed = -1, echoed = -1;
+    size_t before = 0;
+    machine.when(callerReceived(line, "Please enter password: "), [&] {
+        before = line.received().size();
+        typed = machine.nowMicros();
+        line.send("s");
+    });
+    machine.when([&] { return typed >= 0 && line.received().find('.', before) != std::string::npos; },
+                 [&] {
+                     echoed = machine.nowMicros();
+                     line.send("esame\r");
+                 });
+    EXPECT_EQ(runGate(), 157);
+    ASSERT_GE(echoed, 0);
+    EXPECT_LT(echoed - typed, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, KeyEcho, ::testing::Values("300", "2400", "38400", "57600"));
+
 struct UnopenedPort {
     const char* name;
     const char* port;  // drop file line 1

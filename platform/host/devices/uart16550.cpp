@@ -236,6 +236,12 @@ void Uart16550::receiveByteInternal(uint8_t byte) {
     updateIrq();
 }
 
+void Uart16550::receiveLineQuiet() {
+    if (!fifoMode() || s_.rxCount == 0 || s_.timeoutPending) return;
+    s_.timeoutPending = true;
+    updateIrq();
+}
+
 void Uart16550::setModemLines(const ModemLines& lines) {
     modem_ = lines;
     if (s_.mcr & UART_MCR_LOOP) return;

@@ -127,6 +127,10 @@ public:
     int receiveRoom() const;
     // A character arrives from the line. With no room, the byte is lost and OE set.
     void receiveByte(uint8_t byte);
+    // The far side has nothing more on its way. A line without bit time calls this instead
+    // of letting four character times pass: bytes below the FIFO's trigger report their
+    // time-out now.
+    void receiveLineQuiet();
     // The modem's status lines change (ignored for MSR while in loopback).
     void setModemLines(const ModemLines& lines);
     // The transmitter holds a byte not yet moved into the shift register.
@@ -150,9 +154,14 @@ public:
     uint8_t modemControl() const { return s_.mcr; }
 
 private:
+    // The port as PC firmware leaves it at power-on: 2400 bit/s, 8 data bits, no parity,
+    // one stop bit. A driver that finds no divisor for its rate keeps this one.
+    static const uint16_t kPowerOnDivisor = UART_BASE_BAUD / 2400;
+    static const uint8_t kPowerOnLineControl = 0x03;
+
     struct State {
-        uint16_t divisor = 0;
-        uint8_t ier = 0, iir = UART_IIR_NO_INT, fcr = 0, lcr = 0, mcr = 0;
+        uint16_t divisor = kPowerOnDivisor;
+        uint8_t ier = 0, iir = UART_IIR_NO_INT, fcr = 0, lcr = kPowerOnLineControl, mcr = 0;
         uint8_t lsr = UART_LSR_THRE | UART_LSR_TEMT, msr = 0, scr = 0;
         uint8_t rbr = 0;  // the last byte taken from the receiver
         uint8_t rxFifo[UART_FIFO_SIZE];

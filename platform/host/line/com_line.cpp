@@ -11,7 +11,8 @@ const int64_t kHostReadIntervalMicros = 1000;
 
 ComLine::ComLine(Uart16550& uart, std::unique_ptr<LineBackend> backend, bool paced,
                  Clock& clock, ComLineHooks hooks)
-    : uart_(uart), backend_(std::move(backend)), paced_(paced), clock_(clock),
+    : uart_(uart), backend_(std::move(backend)), paced_(paced),
+      quietTimeout_(!paced && !backend_->hasBitTime()), clock_(clock),
       hooks_(std::move(hooks)) {
     uart_.setLink(this);
     updateModemLines();
@@ -129,6 +130,7 @@ void ComLine::moveInputUnpaced() {
         size_t n = backend_->takeInput(bytes, size_t(uart_.receiveRoom()));
         for (size_t i = 0; i < n; i++) uart_.receiveByte(bytes[i]);
     }
+    if (quietTimeout_ && !backend_->inputWaiting()) uart_.receiveLineQuiet();
 }
 
 void ComLine::moveInputPaced(int64_t now) {

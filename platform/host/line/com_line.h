@@ -2,7 +2,9 @@
 //
 // Unpaced: caller bytes move into the receiver whenever it has room, and a byte written to
 // the transmitter goes to the backend's queue at once, so THRE and TEMT come straight
-// back. Paced: one character per character time in each direction (start, data, parity
+// back. On an unpaced line without bit time of its own (anything but a real serial port)
+// nothing waits on the rate the divisor names: once the caller's bytes are all in the
+// receiver, the FIFO reports its time-out at once rather than after four character times. Paced: one character per character time in each direction (start, data, parity
 // and stop bits at the divisor's rate, from the machine's clock), and the receiver overruns
 // as the chip does when the program does not keep up. Either way, when the backend's queue
 // is full the byte stays in the transmitter (THRE clear) and CTS drops until there is room.
@@ -66,6 +68,7 @@ private:
     Uart16550& uart_;
     std::unique_ptr<LineBackend> backend_;
     bool paced_;
+    bool quietTimeout_;              // the FIFO's time-out is due as soon as the host is empty
     Clock& clock_;
     ComLineHooks hooks_;
 

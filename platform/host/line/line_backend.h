@@ -34,6 +34,10 @@ public:
     virtual void send(const uint8_t* bytes, size_t count) = 0;
     virtual size_t outputQueued() const = 0;
 
+    // Whether bytes cross this line at a bit rate of their own (a real serial port). On a
+    // line without one (a socket, a terminal program) a byte is there as soon as it is read.
+    virtual bool hasBitTime() const { return false; }
+
     // The modem's status lines; DCD is the caller's connection.
     virtual ModemLines modemLines() = 0;
     // The program's DTR and RTS, and the rate and frame of the line (115200 / divisor).

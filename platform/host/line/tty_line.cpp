@@ -52,6 +52,7 @@ public:
         DescriptorLine::readInput();
         readModem();
     }
+    bool hasBitTime() const override { return true; }
     ModemLines modemLines() override {
         ModemLines lines = modem_;
         lines.dcd = connected() && (clocal_ || modem_.dcd);
