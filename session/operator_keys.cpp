@@ -12,6 +12,7 @@
 enum { TIME_STEP_MINUTES = 5, LINE_ENDED = 13 };
 
 void returnCallerToBbs(void) {
+    sessionEnding = 1;
     newLines(1);
     sendColour(COLOUR_RED);
     sendLine("Returning You To The BBS", 1, 1);

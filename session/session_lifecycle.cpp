@@ -105,6 +105,7 @@ static void showReturnNotice(void) {
 }
 
 void endSession(int code) {
+    sessionEnding = 1;
     if (code != EXIT_PROCEED) showReturnNotice();
     releaseSession(code);
 }

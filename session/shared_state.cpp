@@ -10,3 +10,4 @@ int16_t chatActive;
 int16_t lineCount;
 uint8_t statusBusy;
 uint8_t portOpen;
+uint8_t sessionEnding;

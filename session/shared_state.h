@@ -14,5 +14,8 @@ extern int16_t chatActive;    // an operator chat runs
 extern int16_t lineCount;     // lines since the last page boundary
 extern uint8_t statusBusy;    // the status rows are being drawn
 extern uint8_t portOpen;      // the UART is open
+// The session is ending: its closing lines page nowhere and take no key, and no limit is
+// checked again, so an ending runs once whatever started it.
+extern uint8_t sessionEnding;
 
 #endif

@@ -21,12 +21,14 @@ static int32_t secondsBetween(int32_t a, int32_t b) {
 
 void checkTimeLeft(void) {
     if (chatActive) return;  // the operator's chat never ends the session
+    if (sessionEnding) return;
     if (localMode != 1 && lowTimeWarning == 0) lowTimeWarning = 1;
     int32_t now = dosTime();
     // Whole minutes elapsed, truncated toward zero; the sum wraps in 16 bits.
     int32_t elapsed = secondsBetween(sessionStart, now) / 60;
     minutesRemaining = (int16_t)(elapsed + SessionInfo.minutesLeft + timeAdjust);
     if (minutesRemaining <= 0) {
+        sessionEnding = 1;
         sendColour(COLOUR_RED);
         sendText("\r\n\r\nYour Time Has Expired!\r\n");
         sendColour(COLOUR_NORMAL);
@@ -39,8 +41,10 @@ void checkTimeLeft(void) {
 }
 
 void checkIdle(void) {
+    if (sessionEnding) return;
     int32_t now = dosTime();
     if (secondsBetween(now, lastActivity) > IDLE_LIMIT_SECONDS) {
+        sessionEnding = 1;
         sendColour(COLOUR_RED);
         sendLine("\r\n\r\nNo Response In 4 Minutes!", 1, 1);
         sendColour(COLOUR_NORMAL);

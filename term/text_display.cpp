@@ -139,7 +139,10 @@ static void askMore(void) {
     }
 }
 
+// The closing lines of an ending page nowhere: a page prompt there would wait for a key and
+// check the limits, which would end the session again.
 void moreCheck(void) {
+    if (sessionEnding) return;
     lineCount++;
     actOnOperatorKey();
     if (lineCount < pageLength) return;
