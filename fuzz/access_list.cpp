@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz/harness/fuzz_bytes.h"
-#include "fuzz/harness/isolated_run.h"
+#include "fuzz/harness/fresh_run.h"
 #include "gate/access_list.h"
 #include "gate/gate_config.h"
 #include "platform/testing/test_machine.h"
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool present = in.byte() & 1;
     std::string name = in.upTo(0).substr(0, sizeof SessionInfo.userName - 1);
     std::string list = in.rest();
-    runIsolated([&]() {
+    runFresh([&]() {
         TestMachine machine;
         if (present) machine.writeFile("ACCESS.LST", list);
         strcpy(SessionInfo.userName, name.c_str());

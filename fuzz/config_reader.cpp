@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "fuzz/harness/isolated_run.h"
+#include "fuzz/harness/fresh_run.h"
 #include "fuzz/harness/record_checks.h"
 #include "gate/gate_config.h"
 #include "platform/testing/test_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string file(reinterpret_cast<const char*>(data), size);
-    runIsolated([&]() {
+    runFresh([&]() {
         TestMachine machine;
         bool present = !file.empty();
         if (present) machine.writeFile("TOLVEK.CNF", file);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz/harness/fuzz_bytes.h"
-#include "fuzz/harness/isolated_run.h"
+#include "fuzz/harness/fresh_run.h"
 #include "fuzz/harness/record_checks.h"
 #include "gate/gate_config.h"
 #include "platform/testing/test_machine.h"
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzBytes in(data, size);
     uint8_t settings = in.byte();
     std::string dropFile = in.rest();
-    runIsolated([&]() {
+    runFresh([&]() {
         TestMachine machine;
         machine.writeFile("BBS/DOOR.SYS", dropFile);
         if (settings & 2) machine.writeFile("BBS/DUMMYLOK.DAT", "");

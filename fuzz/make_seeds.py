@@ -79,31 +79,75 @@ PAUSE = lambda seconds: bytes([4, seconds])
 DROP = bytes([6])
 
 
+# The second setup byte of the whole-call targets: the page length by its index in
+# (23, -1, 0, 1, 2, 3, 4, 10), the minutes left by theirs in (60, 0, -5, 1).
+PAGES = {23: 0, -1: 1, 0: 2, 1: 3, 2: 4, 3: 5, 4: 6, 10: 7}
+MINUTES = {60: 0, 0: 1, -5: 2, 1: 3}
+SHORT_PAGES = (-1, 0, 1, 2, 3, 4)
+# Indexes into the harness's operator keys: F1, F8, F10, Home, Up, End, Down, PgDn, Ctrl-F10.
+F8, F10, HOME, UP, END, DOWN, PGDN, CTRL_F10 = 1, 2, 3, 4, 5, 6, 7, 8
+
+
+def setup(flags, page=23, minutes=60):
+    return bytes([flags, PAGES[page] | MINUTES[minutes] << 3])
+
+
+def page_name(page):
+    return 'minus-%d' % -page if page < 0 else '%d' % page
+
+
 def gate_seeds():
-    put('gate_call', 'notice-key', bytes([0]) + caller(b'x'))
-    put('gate_call', 'ask-yes', bytes([1 | 4]) + caller(b'\r') + caller(b'Y\r'))
-    put('gate_call', 'ask-no-local', bytes([1 | 8]) + key(13) + key(ord('n')) + key(13))
-    put('gate_call', 'password-right', bytes([2]) + caller(b'\r') + caller(b'sesame\r'))
+    put('gate_call', 'notice-key', setup(0) + caller(b'x'))
+    put('gate_call', 'ask-yes', setup(1 | 4) + caller(b'\r') + caller(b'Y\r'))
+    put('gate_call', 'ask-no-local', setup(1 | 8) + key(13) + key(ord('n')) + key(13))
+    put('gate_call', 'password-right', setup(2) + caller(b'\r') + caller(b'sesame\r'))
     wrong = b''.join(caller(b'secret\r') for _ in range(5))
-    put('gate_call', 'password-wrong', bytes([2 | 4]) + caller(b'\r') + wrong)
-    put('gate_call', 'password-edit', bytes([2]) + caller(b'\r') + caller(b'SESAMX\x08E\r'))
-    put('gate_call', 'list-listed', bytes([3 | 16]) + caller(b'\r'))
-    put('gate_call', 'list-not', bytes([3 | 4]) + caller(b'\r'))
-    put('gate_call', 'carrier-drop', bytes([2]) + caller(b'\r') + caller(b'SES') + DROP)
-    put('gate_call', 'idle', bytes([2]) + caller(b'\r') + PAUSE(250))
-    put('gate_call', 'operator-keys', bytes([0]) + scan(4) + scan(5) + scan(7) + scan(6)
-        + bytes([5]) + scan(2) + caller(b'hello\r') + key(27) + caller(b'k'))
-    put('gate_call', 'operator-f8', bytes([2]) + scan(1))
+    put('gate_call', 'password-wrong', setup(2 | 4) + caller(b'\r') + wrong)
+    put('gate_call', 'password-edit', setup(2) + caller(b'\r') + caller(b'SESAMX\x08E\r'))
+    put('gate_call', 'list-listed', setup(3 | 16) + caller(b'\r'))
+    put('gate_call', 'list-not', setup(3 | 4) + caller(b'\r'))
+    put('gate_call', 'carrier-drop', setup(2) + caller(b'\r') + caller(b'SES') + DROP)
+    put('gate_call', 'idle', setup(2) + caller(b'\r') + PAUSE(250))
+    put('gate_call', 'operator-keys', setup(0) + scan(HOME) + scan(END) + scan(DOWN) + scan(UP)
+        + bytes([5]) + scan(F10) + caller(b'hello\r') + key(27) + caller(b'k'))
+    put('gate_call', 'operator-f8', setup(2) + scan(F8))
+    # Every way a call ends by itself or by the operator, on every short page, with keys
+    # typed as it ends: the endings that once started over inside themselves.
+    typed = caller(b'\x01' * 12)
+    for page in SHORT_PAGES:
+        name = page_name(page)
+        put('gate_call', 'page-%s-no-minutes' % name, setup(0, page, 0) + typed)
+        put('gate_call', 'page-%s-minutes-negative-local' % name, setup(8, page, -5) + key(1))
+        put('gate_call', 'page-%s-time-runs-out' % name, setup(0, page, 1) + PAUSE(70) + typed)
+        put('gate_call', 'page-%s-idle' % name, setup(1, page) + PAUSE(250) + typed)
+        put('gate_call', 'page-%s-f8' % name, setup(0, page) + scan(F8) + typed)
+        put('gate_call', 'page-%s-chat-down-esc' % name, setup(0, page, 1) + scan(F10)
+            + scan(DOWN) + key(27) + typed)
+        put('gate_call', 'page-%s-operator-keys' % name, setup(4, page) + scan(HOME) + scan(PGDN)
+            + scan(END) + scan(CTRL_F10) + scan(0) + scan(UP) + caller(b'x'))
 
 
 def text_seeds():
     txt, txtg = example('WELCOME.TXT'), example('WELCOME.TXTG')
-    put('text_display', 'example', bytes([4]) + txt + b'\x00' + txtg + b'\x00' + caller(b'\r\r\r\rx'))
+    put('text_display', 'example', setup(4) + txt + b'\x00' + txtg + b'\x00' + caller(b'\r\r\r\rx'))
     many = b''.join(b'line %d\r\n' % i for i in range(60))
-    put('text_display', 'pages', bytes([0]) + many + b'\x00\x00' + caller(b'\r') + caller(b'n\r')
+    put('text_display', 'pages', setup(0) + many + b'\x00\x00' + caller(b'\r') + caller(b'n\r')
         + caller(b'x'))
-    put('text_display', 'stop', bytes([0]) + many + b'\x00\x00' + caller(b's') + caller(b'x'))
-    put('text_display', 'control-first', bytes([4]) + b'\x01\x02' + many + b'\x00\x00' + caller(b'\r\r\rx'))
+    put('text_display', 'stop', setup(0) + many + b'\x00\x00' + caller(b's') + caller(b'x'))
+    put('text_display', 'control-first', setup(4) + b'\x01\x02' + many + b'\x00\x00'
+        + caller(b'\r\r\rx'))
+    few = b''.join(b'line %d\r\n' % i for i in range(8))
+    typed = caller(b'\x01' * 12)
+    for page in SHORT_PAGES:
+        name = page_name(page)
+        put('text_display', 'page-%s-no-minutes' % name, setup(0, page, 0) + few + b'\x00\x00'
+            + typed)
+        put('text_display', 'page-%s-f8' % name, setup(0, page) + few + b'\x00\x00' + scan(F8)
+            + typed)
+        put('text_display', 'page-%s-any-key-idle' % name, setup(0, page) + b'@' + few
+            + b'\x00\x00' + PAUSE(250) + typed)
+        put('text_display', 'page-%s-time-runs-out' % name, setup(0, page, 1) + few
+            + b'\x00\x00' + PAUSE(70) + typed)
 
 
 config_seeds()

@@ -1,7 +1,9 @@
 #!/bin/sh
-# Runs every fuzz_* program in the build directory for a set time from its seed corpus in
-# fuzz/corpus/NAME/. New inputs are kept in BUILD/fuzz-corpus/NAME/ (the seeds in the
-# repository stay as they are); a finding is written to BUILD/fuzz-findings/ and fails the run.
+# Runs every fuzz_* program in the build directory for a set time from its saved corpus in
+# fuzz/corpus/NAME/. New inputs are kept in BUILD/fuzz-corpus/NAME/ (the corpus in the
+# repository stays as it is); a finding is written to BUILD/fuzz-findings/ and fails the run.
+# Once it is mended, copy the finding into fuzz/corpus/NAME/ under a name that says what it
+# found: the test suite replays every input there (the FuzzCorpus tests).
 #   sh fuzz/run.sh BUILD [SECONDS]
 set -u
 build=${1:-build-fuzz}
@@ -25,7 +27,8 @@ for bin in "$build"/fuzz/fuzz_*; do
     failed="$failed $name"
     tail -n 40 "$build/fuzz-$name.log"
   else
-    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$build/fuzz-$name.log" | tail -n 2
+    grep -E '^stat::(number_of_executed_units|average_exec_per_sec)|^#[0-9]+.*DONE' \
+      "$build/fuzz-$name.log" | tail -n 3
   fi
 done
 if [ "$ran" = 0 ]; then

@@ -7,11 +7,11 @@
 #include <stdint.h>
 
 #include "fuzz/harness/fuzz_bytes.h"
-#include "fuzz/harness/isolated_run.h"
+#include "fuzz/harness/fresh_run.h"
 #include "fuzz/harness/scripted_call.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    runIsolated([&]() {
+    runFresh([&]() {
         FuzzBytes in(data, size);
         CallSetup setup = takeSetup(in);
         setup.mode = 0;

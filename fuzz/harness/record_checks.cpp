@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "fuzz/harness/isolated_run.h"
+#include "fuzz/harness/fresh_run.h"
 #include "gate/gate_config.h"
 #include "session/session_info.h"
 #include "session/shared_state.h"

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "fuzz/harness/isolated_run.h"
+#include "fuzz/harness/fresh_run.h"
 #include "fuzz/harness/record_checks.h"
 #include "platform/testing/test_machine.h"
 #include "tests/support/gate_files.h"
@@ -18,8 +18,19 @@ const char kProceed[] = "Welcome to the door.";
 const char kReturning[] = "Returning to Tolvek Test BBS.";
 const char kLost[] = "Lost Carrier!";
 const uint8_t kEsc = 27;
+const int kMinutesLeftLine = 19;  // of DOOR.SYS
+const int kPageLengths[] = {23, -1, 0, 1, 2, 3, 4, 10};
+const int kMinutesLeft[] = {60, 0, -5, 1};
 // Far past every limit of a call (the caller's 60 minutes, 240 s of inactivity).
 const double kHungAfterSeconds = 3 * 3600;
+// Events past this are dropped, so that every call has an hour left to end in.
+const double kLastEventSeconds = 2 * 3600;
+// Time passes in jumps of the clock: the seconds of a pause, and after the last event the
+// steps by which a call left waiting comes to its time or inactivity limit. The program sees
+// a jump as it sees a stretch in which it polled nothing; idling through the same time tick
+// by tick would cost each input seconds.
+const double kTailStepSeconds = 30;
+const double kTailStepGap = 0.1;
 
 // Local keys without a character code the fuzzer may press: F1 (no action), F8, F10, Home,
 // Up, End, Down, PgDn, Ctrl-F10. F5 is left out: it runs a real command interpreter.
@@ -45,6 +56,17 @@ bool nearCursorShows(const TestMachine& machine, const char* text) {
     return false;
 }
 
+// The program's own notice as it stands when the program has ended: alone on the row above
+// the cursor, which is back at the row's start. A text file's line of the same words is never
+// the last thing a call shows.
+bool endsOnLostNotice(const TestMachine& machine) {
+    int row = machine.cursorRow() - 1;
+    if (row < 0 || machine.cursorColumn() != 0) return false;
+    std::string text = machine.screenRow(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text == kLost;
+}
+
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void writeFiles(TestMachine& machine, const CallSetup& setup) {
@@ -53,6 +75,8 @@ void writeFiles(TestMachine& machine, const CallSetup& setup) {
     DropFile dropFile;
     dropFile.ansi(setup.ansi);
     if (setup.remote) dropFile.remote(kCom);
+    dropFile.set(DropFile::PAGE_LENGTH, std::to_string(setup.pageLength));
+    dropFile.set(kMinutesLeftLine, std::to_string(setup.minutesLeft));
     machine.writeFile("TOLVEK.CNF", config.text());
     machine.writeFile("BBS/DOOR.SYS", dropFile.text());
     machine.writeFile("NOTICE.TXT", setup.textGiven ? setup.text : "Welcome, caller.\r\n");
@@ -72,7 +96,8 @@ void typeByCaller(TestMachine& machine, CallRecord& rec, const std::string& byte
 // Schedules the events; returns nothing, the record fills in as they run.
 void scheduleEvents(TestMachine& machine, CallRecord& rec, const CallSetup& setup, FuzzBytes& in) {
     double t = 0.2;
-    while (!in.empty()) {
+    auto jump = [&machine](double seconds) { machine.advanceSeconds(seconds); };
+    while (!in.empty() && t < kLastEventSeconds) {
         uint8_t op = in.byte();
         t += 0.05;
         switch (op & 7) {
@@ -92,7 +117,12 @@ void scheduleEvents(TestMachine& machine, CallRecord& rec, const CallSetup& setu
             machine.at(t, [&machine, scan]() { machine.pressScan(scan); });
             break;
         }
-        case 4: t += in.byte(); break;
+        case 4: {
+            double pause = in.byte();
+            machine.at(t, [jump, pause]() { jump(pause); });
+            t += pause;
+            break;
+        }
         case 5: machine.at(t, [&machine]() { machine.pressCtrlBreak(); }); break;
         case 6:
             if (setup.remote)
@@ -103,6 +133,11 @@ void scheduleEvents(TestMachine& machine, CallRecord& rec, const CallSetup& setu
     }
     // A chat has no time limit and no inactivity limit: the operator closes any chat left open.
     machine.at(t + 1, [&machine]() { machine.pressKey(kEsc); });
+    t += 1.5;
+    for (double left = kHungAfterSeconds - t - 600; left > 0; left -= kTailStepSeconds) {
+        machine.at(t, [jump]() { jump(kTailStepSeconds); });
+        t += kTailStepSeconds + kTailStepGap;
+    }
 }
 
 // Each character of the password was typed at least as often as the password holds it.
@@ -151,6 +186,9 @@ CallSetup takeSetup(FuzzBytes& in) {
     setup.ansi = b & 4;
     setup.remote = !(b & 8);
     setup.listed = b & 16;
+    uint8_t lengths = in.byte();
+    setup.pageLength = kPageLengths[lengths & 7];
+    setup.minutesLeft = kMinutesLeft[(lengths >> 3) & 3];
     return setup;
 }
 
@@ -159,7 +197,10 @@ void runScriptedCall(const CallSetup& setup, FuzzBytes& events) {
     CallRecord rec;
     writeFiles(machine, setup);
     if (setup.remote) machine.attachLine(kCom);
-    machine.when([&]() { return nearCursorShows(machine, kLost); }, [&]() {
+    // The notice can come only once the carrier is off (a notice without a drop is looked for
+    // on the screen at the end, where it stays, as the program shows nothing after it), so the
+    // rows are searched at safe points only from then on.
+    machine.when([&]() { return rec.carrierDropped && nearCursorShows(machine, kLost); }, [&]() {
         rec.lostShown = true;
         if (setup.remote) rec.sentWhenLost = machine.line(kCom).received().size();
     });
@@ -167,6 +208,7 @@ void runScriptedCall(const CallSetup& setup, FuzzBytes& events) {
     machine.setTimeLimit(kHungAfterSeconds);
     int code = machine.runMain({});
     if (code == TestMachine::kReturned) fuzzFail("the call was still running after %.0f s", kHungAfterSeconds);
+    if (!rec.carrierDropped && endsOnLostNotice(machine)) rec.lostShown = true;
     checkVerdict(code, setup, rec);
     checkLastWords(code, setup, rec, machine);
     checkGateConfig();

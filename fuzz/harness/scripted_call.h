@@ -21,15 +21,19 @@ struct CallSetup {
     int mode = 0;          // 0 notice, 1 ask, 2 password (SESAME), 3 access list
     bool ansi = false;
     bool remote = true;    // a caller on COM2, else a local session
+    int pageLength = 23;   // DOOR.SYS line 21
+    int minutesLeft = 60;  // DOOR.SYS line 19
     bool listed = false;   // mode 3: the access list holds the caller's name
     bool textGiven = false;
     std::string text;      // the text file's bytes, when given (else the support's default)
     std::string textG;     // its ANSI companion, when not empty
 };
 
-// The first bytes of the input choose the setup.
+// The first two bytes of the input choose the setup: the mode, graphics, line and list from
+// the first; the page length (23, -1, 0, 1, 2, 3, 4, 10) and the minutes left (60, 0, -5, 1)
+// from the second.
 CallSetup takeSetup(FuzzBytes& in);
-// Runs the call in the current process (call it from inside runIsolated) with the rest of the
+// Runs the call in the current process (call it from inside runFresh) with the rest of the
 // input as events, and checks the invariants above.
 void runScriptedCall(const CallSetup& setup, FuzzBytes& events);
 
