@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,8 +47,7 @@ int replay(const std::string& path) {
     }
     if (pid == 0) {
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-        fflush(nullptr);
-        _exit(0);
+        exit(0);  // not _exit: a sanitizer build checks for leaks at exit
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
