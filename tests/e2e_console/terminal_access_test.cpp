@@ -70,6 +70,22 @@ TEST_F(TerminalAccess, AHangUpWithoutSighupEndsTheCallWithErrorlevelZero) {
     EXPECT_EQ(console.exitCode(), 0);
 }
 
+// The client on a terminal that hangs up without a SIGHUP detaches, and the call goes on.
+TEST_F(TerminalAccess, AHangUpWithoutSighupDetachesTheClient) {
+    std::string dir = shellQuote(console.dir());
+    std::string node = tolvek("TOLVEK_CONSOLE=socket:" + dir + "/node.sock") +
+                       " </dev/null >/dev/null 2>&1 & echo $! > node.pid; ";
+    std::string attach = "until [ -S node.sock ]; do sleep 0.1; done; " +
+                         shellQuote(TOLVEK_CONSOLE_CLIENT) + " node.sock 2>/dev/null";
+    TmuxPane pane(80, 25, "cd " + dir + " && trap '' HUP; " + node + attach + "; echo $? > exit.code");
+    ASSERT_TRUE(pane.waitFor(kAnyKey)) << pane.text();
+    pane.close();
+    EXPECT_EQ(console.exitCode(), 0);
+    std::string nodeAlive = "kill -0 $(cat " + dir + "/node.pid)";
+    EXPECT_EQ(system(nodeAlive.c_str()), 0) << "the call goes on";
+    system(("kill $(cat " + dir + "/node.pid)").c_str());
+}
+
 TEST_F(TerminalAccess, TheLastPictureStaysWholeWithThePromptOnACleanLineBelow) {
     console.run(tolvek() + "; printf 'after=%s' $?");
     ASSERT_TRUE(console.waitFor(kAnyKey)) << console.screen();
