@@ -5,7 +5,7 @@
 #                and `file`, which the Debian package's generator uses
 #   check        make check and make bench add GoogleTest, tmux, python3-pyte, a telnet client
 #   fuzz         make fuzz adds clang (the libFuzzer targets)
-#   screenshots  make screenshots adds ansilove
+#   screenshots  make screenshots adds tmux, python3 and ansilove
 #   all          every group, as CI needs them
 # The installed package's own runtime dependencies are not listed here: dpkg works them out
 # from the binaries when the package is built.
@@ -14,7 +14,7 @@ set -e
 BUILD="build-essential cmake ninja-build pkg-config libncurses-dev libtelnet-dev file"
 CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet"
 FUZZ="clang"
-SCREENSHOTS="ansilove"
+SCREENSHOTS="tmux python3 ansilove"
 
 [ $# -gt 0 ] || set -- build
 wanted="$BUILD"
