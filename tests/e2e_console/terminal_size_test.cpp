@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "tests/e2e_support/tmux_console.h"
@@ -43,18 +44,28 @@ protected:
         console.writeFile("BBS/DOOR.SYS", dropFile.text());
         console.writeFile("NOTICE.TXT", "Welcome, caller.\r\n");
     }
+    // The node on a terminal of this size, waiting at its key prompt.
+    TmuxConsole& startAtThePrompt(int columns, int rows) {
+        console = std::make_unique<TmuxConsole>(columns, rows);
+        writeFiles(*console);
+        console->start();
+        EXPECT_TRUE(console->waitFor(kAnyKey)) << console->screen();
+        return *console;
+    }
+    void pressAKeyToEnd() {
+        console->type("x");
+        EXPECT_EQ(console->exitCode(), 157);
+    }
     // The operator's two status rows on terminal rows `first` and `first` + 1.
     static void expectStatusRowsAt(const TmuxConsole& console, int first) {
         EXPECT_TRUE(has(console.row(first), "JOHN SMITH")) << first << "\n" << console.screen();
         EXPECT_TRUE(has(console.row(first + 1), "[End]=Keys")) << first << "\n" << console.screen();
     }
+    std::unique_ptr<TmuxConsole> console;
 };
 
 TEST_F(TerminalSize, EightyByTwentyFourShowsTheStatusRowsAndSaysOnceHowBigItMustBe) {
-    TmuxConsole console(80, 24);
-    writeFiles(console);
-    console.start();
-    ASSERT_TRUE(console.waitFor(kAnyKey)) << console.screen();
+    TmuxConsole& console = startAtThePrompt(80, 24);
     expectStatusRowsAt(console, 22);
     ASSERT_TRUE(console.waitFor(kTooSmall)) << console.screen();
     EXPECT_EQ(console.row(0).find(kTooSmall), 0u) << console.screen();
@@ -64,27 +75,19 @@ TEST_F(TerminalSize, EightyByTwentyFourShowsTheStatusRowsAndSaysOnceHowBigItMust
     console.keys({"End"});
     ASSERT_TRUE(console.waitFor("[F5] = Dos Shell")) << console.screen();
     EXPECT_FALSE(has(console.screen(), kTooSmall)) << "said once, not at every redraw";
-    console.type("x");
-    EXPECT_EQ(console.exitCode(), 157);
+    pressAKeyToEnd();
 }
 
 TEST_F(TerminalSize, ALargerTerminalShowsTheWholeScreenAtItsTopLeft) {
-    TmuxConsole console(100, 30);
-    writeFiles(console);
-    console.start();
-    ASSERT_TRUE(console.waitFor(kAnyKey)) << console.screen();
+    TmuxConsole& console = startAtThePrompt(100, 30);
     EXPECT_TRUE(has(console.row(1), "Welcome, caller.")) << console.screen();
     expectStatusRowsAt(console, 23);
     EXPECT_FALSE(has(console.screen(), "Tolvek needs")) << console.screen();
-    console.type("x");
-    EXPECT_EQ(console.exitCode(), 157);
+    pressAKeyToEnd();
 }
 
 TEST_F(TerminalSize, AResizeDuringTheCallRedrawsForTheNewSizeBothWays) {
-    TmuxConsole console(80, 25);
-    writeFiles(console);
-    console.start();
-    ASSERT_TRUE(console.waitFor(kAnyKey)) << console.screen();
+    TmuxConsole& console = startAtThePrompt(80, 25);
     expectStatusRowsAt(console, 23);
 
     console.resize(80, 24);
@@ -105,31 +108,30 @@ TEST_F(TerminalSize, AResizeDuringTheCallRedrawsForTheNewSizeBothWays) {
     console.resize(80, 25);
     ASSERT_TRUE(waitUntilGone(console, "Tolvek needs")) << console.screen();
     expectStatusRowsAt(console, 23);
-    console.type("x");
-    EXPECT_EQ(console.exitCode(), 157);
+    pressAKeyToEnd();
 }
 
 // tolvek-console draws through the same console, so it keeps the status rows too.
 TEST_F(TerminalSize, TheAttachedClientAtEightyByTwentyFourShowsTheStatusRows) {
-    TmuxConsole console(80, 24);
-    writeFiles(console);
+    console = std::make_unique<TmuxConsole>(80, 24);
+    writeFiles(*console);
     // The node goes to the background in the scratch directory; the client stays where the
     // shell started, so its paths are written out whole.
-    std::string dir = shellQuote(console.dir());
+    std::string dir = shellQuote(console->dir());
     std::string node = "env TOLVEK_DRIVE_C=" + dir + " TOLVEK_CONSOLE=socket:" + dir +
                        "/node.sock " + shellQuote(TOLVEK_BINARY) +
                        " TOLVEK.CNF </dev/null >/dev/null 2>&1 & ";
     std::string attach = "until [ -S " + dir + "/node.sock ]; do sleep 0.1; done; " +
                          shellQuote(kClient) + " " + dir + "/node.sock";
-    console.run(node + attach);
-    ASSERT_TRUE(console.waitFor(kAnyKey)) << console.screen();
-    expectStatusRowsAt(console, 22);
-    EXPECT_TRUE(console.waitFor(kTooSmall)) << console.screen();
-    console.resize(100, 30);
-    ASSERT_TRUE(waitUntilGone(console, kTooSmall)) << console.screen();
-    expectStatusRowsAt(console, 23);
-    console.type("x");
-    EXPECT_TRUE(console.waitFor("The session has ended.")) << console.screen();
+    console->run(node + attach);
+    ASSERT_TRUE(console->waitFor(kAnyKey)) << console->screen();
+    expectStatusRowsAt(*console, 22);
+    EXPECT_TRUE(console->waitFor(kTooSmall)) << console->screen();
+    console->resize(100, 30);
+    ASSERT_TRUE(waitUntilGone(*console, kTooSmall)) << console->screen();
+    expectStatusRowsAt(*console, 23);
+    console->type("x");
+    EXPECT_TRUE(console->waitFor("The session has ended.")) << console->screen();
 }
 
 }  // namespace
