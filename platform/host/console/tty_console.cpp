@@ -14,6 +14,7 @@
 #include "platform/host/console/cp437.h"
 #include "platform/host/console/curses_keys.h"
 #include "platform/host/console/screen_viewport.h"
+#include "platform/host/console/terminal_type.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ bool TtyConsole::start(std::string* error) {
     tcgetattr(outFd_, &gSavedModes);
     gTtyFd = outFd_;
     catchResize();
-    screen_ = newterm(nullptr, out_, in_);
+    if (terminalTypeKnown(outFd_)) screen_ = newterm(nullptr, out_, in_);
     if (!screen_) {
         const char* term = getenv("TERM");
         *error = std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)") +
