@@ -72,8 +72,10 @@ TEST_F(TerminalAccess, AHangUpWithoutSighupEndsTheCallWithErrorlevelZero) {
 
 // The client on a terminal that hangs up without a SIGHUP detaches, and the call goes on.
 TEST_F(TerminalAccess, AHangUpWithoutSighupDetachesTheClient) {
+    // The node in a session of its own, as a BBS starts a headless node: the terminal's
+    // session ending hangs up nothing of it.
     std::string dir = shellQuote(console.dir());
-    std::string node = tolvek("TOLVEK_CONSOLE=socket:" + dir + "/node.sock") +
+    std::string node = "setsid " + tolvek("TOLVEK_CONSOLE=socket:" + dir + "/node.sock") +
                        " </dev/null >/dev/null 2>&1 & echo $! > node.pid; ";
     std::string attach = "until [ -S node.sock ]; do sleep 0.1; done; " +
                          shellQuote(TOLVEK_CONSOLE_CLIENT) + " node.sock 2>/dev/null";
