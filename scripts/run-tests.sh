@@ -28,7 +28,7 @@ if [ -t 1 ]; then progress=1; else progress=0; fi
     sub(/ +Test +#[0-9]+: /, " ", line)
     sub(/ \.+/, " ", line)
     gsub(/  +/, " ", line)
-    if (line ~ / Skipped /) next  # listed again under "did not run"
+    if (line ~ /Skipped [0-9.]+ sec$/) next  # listed again under "did not run"
     shown(line)
     next
   }
