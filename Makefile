@@ -1,46 +1,61 @@
 # make        builds what installs: build/tolvek, build/tolvek-console, the man pages
 # make demo   builds and starts a local session from examples/ in this terminal
-# make check  builds and runs every test
+# make check  builds and runs every test (a passing test prints nothing)
 # make bench  builds and runs the benchmarks
 # make package builds the Debian package in $(BUILD)
 # make fuzz   builds the fuzz targets with clang in $(FUZZ_BUILD) and runs each $(FUZZ_SECONDS) s
+# make screenshots renders the demo's screens into doc/screenshots/ (the README shows them)
+# Each first installs what it needs and is missing (scripts/install-deps.sh GROUP).
+# CMAKE_FLAGS are given to CMake when it configures (CI: -DTOLVEK_WERROR=ON).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+CMAKE_FLAGS ?=
 
-.PHONY: all deps configure demo check bench package clean fuzz
+.PHONY: all deps configure tests-configured demo check bench package clean fuzz screenshots
 
 all: configure
 	cmake --build $(BUILD) --target tolvek tolvek-console man-pages -j $(JOBS)
 
 deps:
-	@sh scripts/install-deps.sh
+	@sh scripts/install-deps.sh build
 
 configure: deps
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+# Configured again, so that a build directory made before GoogleTest was installed gets its
+# tests.
+tests-configured:
+	@sh scripts/install-deps.sh check
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
 demo: all
 	sh examples/demo.sh $(BUILD)/tolvek
 
 # The benchmark programs are built too (not run), so that they keep building.
-check: configure
+check: tests-configured
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	sh scripts/run-tests.sh $(BUILD) -j $(JOBS)
 
-bench: configure
+bench: tests-configured
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	sh bench/run.sh $(BUILD)
 
 package: all
 	cd $(BUILD) && cpack -G DEB
 
-fuzz: deps
+fuzz:
+	@sh scripts/install-deps.sh check fuzz
 	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ \
-	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTOLVEK_FUZZ=ON
+	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTOLVEK_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
 	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+screenshots: all
+	@sh scripts/install-deps.sh screenshots
+	sh scripts/screenshots.sh $(BUILD)/tolvek doc/screenshots
 
 clean:
 	rm -rf $(BUILD)

@@ -1,23 +1,50 @@
 #!/bin/sh
-# Installs the Debian packages that building and testing Tolvek needs, when any is missing.
-# Runs apt-get as root, or through sudo; without either it prints the line to run.
+# Installs the Debian packages that a make target needs, when any is missing:
+#   sh scripts/install-deps.sh [GROUP...]     (default: build)
+#   build        make, make demo, make package: the compiler, CMake, ncurses, libtelnet,
+#                and `file`, which the Debian package's generator uses
+#   check        make check and make bench add GoogleTest, tmux, python3-pyte, a telnet client
+#   fuzz         make fuzz adds clang (the libFuzzer targets)
+#   screenshots  make screenshots adds tmux, python3 and ansilove
+#   all          every group, as CI needs them
+# The installed package's own runtime dependencies are not listed here: dpkg works them out
+# from the binaries when the package is built.
+# Runs apt-get as root, or through sudo; without either it prints the line to run as root.
 set -e
-PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev \
-libbenchmark-dev libncurses-dev libtelnet-dev tmux inetutils-telnet python3 python3-pyte \
-libvterm-dev faketime socat clang"
+BUILD="build-essential cmake ninja-build pkg-config libncurses-dev libtelnet-dev file"
+CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet"
+FUZZ="clang"
+SCREENSHOTS="tmux python3 ansilove"
+
+[ $# -gt 0 ] || set -- build
+wanted="$BUILD"
+for group in "$@"; do
+  case $group in
+  build) ;;
+  check) wanted="$wanted $CHECK" ;;
+  fuzz) wanted="$wanted $FUZZ" ;;
+  screenshots) wanted="$wanted $SCREENSHOTS" ;;
+  all) wanted="$wanted $CHECK $FUZZ $SCREENSHOTS" ;;
+  *) echo "install-deps.sh: no group $group (build, check, fuzz, screenshots, all)" >&2; exit 2 ;;
+  esac
+done
 
 missing=""
-for p in $PACKAGES; do
+for p in $wanted; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
 
-echo "Installing:$missing"
+install="DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends$missing"
 if [ "$(id -u)" = 0 ]; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
-elif command -v sudo >/dev/null 2>&1; then
-  sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+  echo "Installing:$missing"
+  apt-get update -qq && eval "$install"
+elif command -v sudo >/dev/null 2>&1 && sudo -v 2>/dev/null; then
+  echo "Installing through sudo:$missing"
+  sudo sh -c "apt-get update -qq && $install"
 else
-  echo "Run as root: apt-get install$missing" >&2
+  echo "These Debian packages are missing:$missing" >&2
+  echo "Run this as root, then run make again:" >&2
+  echo "apt-get update && apt-get install -y --no-install-recommends$missing" >&2
   exit 1
 fi

@@ -36,7 +36,9 @@ TEST_P(LocalKey, GivesItsCodeAndDoesItsAction) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(timeAdjust, c.timeAdjust);
     EXPECT_EQ(tm.keysWaiting(), 0u);
-    if (*c.row23) EXPECT_NE(tm.screenRow(23).find(c.row23), std::string::npos) << tm.screenRow(23);
+    if (*c.row23) {
+        EXPECT_NE(tm.screenRow(23).find(c.row23), std::string::npos) << tm.screenRow(23);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LocalKey, ::testing::ValuesIn(std::vector<KeyCase>{

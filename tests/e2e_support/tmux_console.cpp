@@ -21,7 +21,7 @@ bool pollFor(F done) {
 
 }  // namespace
 
-TmuxConsole::TmuxConsole() {
+TmuxConsole::TmuxConsole(int columns, int rows) : columns_(columns), rows_(rows) {
     char templ[] = "/tmp/tolvek-e2e-XXXXXX";
     dir_ = mkdtemp(templ) ? templ : "/tmp";
 }
@@ -47,11 +47,15 @@ void TmuxConsole::start(const std::vector<std::string>& env) {
 // The exit status is kept in a file, and the pane stays open so its last screen can be read.
 void TmuxConsole::run(const std::string& commandLine) {
     std::string program = "cd " + shellQuote(dir_) + " && " + commandLine + "; echo $? > exit.code; sleep 600";
-    pane_ = std::make_unique<TmuxPane>(80, 25, program);
+    pane_ = std::make_unique<TmuxPane>(columns_, rows_, program);
 }
 
 void TmuxConsole::close() {
     if (pane_) pane_->close();
+}
+
+void TmuxConsole::resize(int columns, int rows) {
+    if (pane_) pane_->resize(columns, rows);
 }
 
 void TmuxConsole::keys(const std::vector<std::string>& names) {

@@ -1,5 +1,5 @@
 // The built binary on a real terminal: a tmux session of 80 x 25 that runs tolvek in a
-// scratch directory, takes key names (F5, Home, Up, ...), and shows what the terminal shows.
+// scratch directory (or another size, as a sysop's terminal may be), takes key names (F5, Home, Up, ...), and shows what the terminal shows.
 #ifndef TOLVEK_TESTS_E2E_CONSOLE_TMUX_CONSOLE_H
 #define TOLVEK_TESTS_E2E_CONSOLE_TMUX_CONSOLE_H
 
@@ -11,7 +11,8 @@
 
 class TmuxConsole {
 public:
-    TmuxConsole();   // a scratch directory and a tmux server of its own
+    // A scratch directory; the terminal (a tmux server of its own) starts with run().
+    explicit TmuxConsole(int columns = 80, int rows = 25);
     ~TmuxConsole();  // ends the server, removes the directory
 
     const std::string& dir() const { return dir_; }
@@ -23,6 +24,7 @@ public:
     // program's (a caller's terminal program, say).
     void run(const std::string& commandLine);
     void close();  // closes the terminal: what runs in it is hung up
+    void resize(int columns, int rows);  // as a sysop resizes his terminal window
 
     void keys(const std::vector<std::string>& names);  // tmux key names: F5, Home, Up, Enter
     void type(const std::string& text);                 // literal text
@@ -36,6 +38,7 @@ public:
 
 private:
     std::string dir_;
+    int columns_, rows_;
     std::unique_ptr<TmuxPane> pane_;  // from start() or run() on
 };
 

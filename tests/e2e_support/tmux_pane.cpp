@@ -80,6 +80,10 @@ std::string TmuxPane::format(const std::string& tmuxFormat) {
     return out;
 }
 
+void TmuxPane::resize(int columns, int rows) {
+    tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
 bool TmuxPane::waitFor(const std::string& what) {
     for (int i = 0; i < kWaitSteps; i++) {
         if (text().find(what) != std::string::npos) return true;

@@ -20,6 +20,7 @@ public:
     std::string text();          // the visible pane
     std::string textWithColours();
     std::string format(const std::string& tmuxFormat);  // display-message -p
+    void resize(int columns, int rows);  // the window, as a person drags its corner
     // Waits (up to a generous bound) until the pane shows `what`; false if it never does.
     bool waitFor(const std::string& what);
     // Ends the server, hanging up what runs in the pane, and removes its socket file.

@@ -60,7 +60,9 @@ TEST_P(ConfigCut, GivesAClearOutcome) {
     remoteCallerAnswers();
     int code = runGate();
     EXPECT_EQ(code, configCutOutcome(GetParam().keptLines)) << screen();
-    if (code == 1) EXPECT_THAT(screen(), HasSubstr("Could Not Read DOOR.SYS"));
+    if (code == 1) {
+        EXPECT_THAT(screen(), HasSubstr("Could Not Read DOOR.SYS"));
+    }
 }
 
 TEST_P(DropFileCut, GivesAClearOutcome) {

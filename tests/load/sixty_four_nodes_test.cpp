@@ -39,7 +39,7 @@ struct Plan {
 };
 
 std::string tagOf(int i) {
-    char tag[16];
+    char tag[24];  // room for any int, which the sanitizer build's format check asks for
     snprintf(tag, sizeof tag, "[node %02d]", i);
     return tag;
 }

@@ -225,7 +225,9 @@ TEST_P(LineSettings, SetsTheDivisorAndFrameOrLeavesTheBbsSettings) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(caller.baud(), c.baud);
     EXPECT_EQ(caller.lineControl(), c.lineControl);
-    if (c.result != 0) EXPECT_EQ(after, before);
+    if (c.result != 0) {
+        EXPECT_EQ(after, before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineSettings, ::testing::ValuesIn(kLines),

@@ -83,6 +83,7 @@ bool Attachment::run(volatile bool* stop) {
         }
         if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !readFromNode()) return false;
         terminal_.service(nowMicros());
+        if (terminal_.hungUp()) return finish(ATTACHMENT_DETACHED, "");  // as on SIGHUP
         if (!sendKeys()) return false;
     }
     return finish(ATTACHMENT_DETACHED, "");

@@ -36,6 +36,9 @@ public:
     // The program ends: restore the host terminal, leave the final screen, write the dump.
     // Safe to call more than once, and from a signal's exit path.
     virtual void shutdown(const ScreenImage& finalScreen) = 0;
+    // The operator's terminal has hung up (closed, its line dropped): the program ends as
+    // on SIGHUP, which a terminal that goes away does not always send.
+    virtual bool hungUp() const { return false; }
 };
 
 #endif

@@ -30,7 +30,10 @@ std::unique_ptr<ConsoleBackend> openTty(const std::function<bool(int)>& wiredToC
         return nullptr;
     }
     std::unique_ptr<TtyConsole> tty = TtyConsole::open(error);
-    if (!tty) return nullptr;
+    if (!tty) {
+        *error = "TOLVEK_CONSOLE=tty: " + *error + " (TOLVEK_CONSOLE=none runs without a console)";
+        return nullptr;
+    }
     if (wiredToComPort(tty->fd())) {
         *error = kCallersTerminal;
         tty.reset();
@@ -50,13 +53,14 @@ bool terminalIsUsable(const std::function<bool(int)>& wiredToComPort, std::strin
         *error = kCallersTerminal;
         return false;
     }
-    int fd = openControllingTerminal(error);
-    if (fd < 0) {
+    TerminalDescriptors terminal;
+    if (!openOperatorTerminal(&terminal, error)) {
         *error = "TOLVEK_CONSOLE=tty: " + *error;
         return false;
     }
-    bool callers = wiredToComPort(fd);
-    close(fd);
+    bool callers = wiredToComPort(terminal.in);
+    close(terminal.in);
+    close(terminal.out);
     if (callers) *error = kCallersTerminal;
     return !callers;
 }
@@ -98,8 +102,10 @@ bool consoleUsesTerminal(const ConsoleChoice& choice) {
 
 bool checkConsoleTerminal(const ConsoleChoice& choice,
                           const std::function<bool(int)>& wiredToComPort, std::string* error) {
-    // Unset falls back to none when the terminal cannot be had, so there is nothing to refuse.
-    if (choice.kind != ConsoleChoice::Tty) return true;
+    // Unset means none without a terminal; with one, a terminal that cannot be had is refused
+    // as for tty.
+    if (choice.kind == ConsoleChoice::Default && !defaultIsTty(wiredToComPort)) return true;
+    if (!consoleUsesTerminal(choice)) return true;
     return terminalIsUsable(wiredToComPort, error);
 }
 
@@ -107,13 +113,11 @@ std::unique_ptr<ConsoleBackend> openConsole(const ConsoleChoice& choice,
                                             const std::function<bool(int)>& wiredToComPort,
                                             std::string* error) {
     switch (choice.kind) {
-    case ConsoleChoice::Default: {
+    // A terminal that was there and cannot be drawn on is an error, never a silent headless
+    // node: the operator would see nothing happen and his keys echo as plain text.
+    case ConsoleChoice::Default:
         if (!defaultIsTty(wiredToComPort)) return std::make_unique<NoConsole>();
-        std::string ignored;
-        std::unique_ptr<ConsoleBackend> tty = openTty(wiredToComPort, &ignored);
-        if (tty) return tty;
-        return std::make_unique<NoConsole>();
-    }
+        return openTty(wiredToComPort, error);
     case ConsoleChoice::Tty: return openTty(wiredToComPort, error);
     case ConsoleChoice::None: return std::make_unique<NoConsole>();
     case ConsoleChoice::Dump:

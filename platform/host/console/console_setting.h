@@ -1,6 +1,7 @@
 // TOLVEK_CONSOLE: which console the operator gets. `tty`, `none`, `dump:FILE` or
 // `socket:PATH`; unset or empty means `tty` when standard input and output are a terminal
-// that no COM port is wired to, else `none`.
+// that no COM port is wired to, else `none`. A tty console that cannot be had is an error
+// either way, never a silent `none`.
 //
 // Start-up reads the value, opens a headless console and checks a terminal console before
 // any `listen:` port waits for its caller, so that a console that cannot work is refused

@@ -78,3 +78,34 @@ int openControllingTerminal(std::string* error) {
     if (fd < 0) *error = "cannot open the terminal " + path + ": " + strerror(errno);
     return fd;
 }
+
+namespace {
+
+bool sameTerminal(int a, int b) {
+    struct stat sa, sb;
+    return isatty(a) && isatty(b) && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 &&
+           sa.st_rdev == sb.st_rdev;
+}
+
+}  // namespace
+
+bool openOperatorTerminal(TerminalDescriptors* terminal, std::string* error) {
+    if (sameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
+        terminal->in = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+        terminal->out = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (terminal->in >= 0 && terminal->out >= 0) return true;
+        *error = std::string("cannot take over the terminal on standard input and output: ") +
+                 strerror(errno);
+        if (terminal->in >= 0) close(terminal->in);
+        if (terminal->out >= 0) close(terminal->out);
+        return false;
+    }
+    int fd = openControllingTerminal(error);
+    if (fd < 0) return false;
+    terminal->in = fd;
+    terminal->out = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (terminal->out >= 0) return true;
+    *error = std::string("cannot open the terminal for the console: ") + strerror(errno);
+    close(fd);
+    return false;
+}

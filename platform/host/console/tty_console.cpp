@@ -2,15 +2,19 @@
 
 #include <curses.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <locale.h>
+#include <poll.h>
+#include <signal.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/host/console/controlling_terminal.h"
 #include "platform/host/console/cp437.h"
 #include "platform/host/console/curses_keys.h"
+#include "platform/host/console/screen_viewport.h"
+#include "platform/host/console/terminal_type.h"
 
 namespace {
 
@@ -21,6 +25,7 @@ enum : uint8_t { ATTR_FOREGROUND = 0x0F, ATTR_BRIGHT = 0x08, ATTR_BLINK = 0x80 }
 enum { ATTR_BACKGROUND_SHIFT = 4, CGA_COLOURS = 8 };
 
 const int64_t kDrawIntervalMicros = 10000;  // at most one redraw each 10 ms while output flows
+const int64_t kNoticeMicros = 5000000;      // how long the size notice stays on the top row
 const int kEscapeDelayMs = 25;              // a lone Esc is not the start of a key sequence
 const size_t kMaxWaitingKeys = 64;
 
@@ -29,6 +34,20 @@ const size_t kMaxWaitingKeys = 64;
 int gTtyFd = -1;
 struct termios gSavedModes;
 std::string gRestoreText;  // normal cursor and attributes, from terminfo
+
+volatile sig_atomic_t gResized = 0;
+
+void noteResize(int) { gResized = 1; }
+
+// Installed before ncurses starts, so that ncurses leaves SIGWINCH to the console. No
+// SA_RESTART: an idle wait in poll() returns, and the new size is drawn at once.
+void catchResize() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = noteResize;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, nullptr);
+}
 
 void writeToTty(const std::string& text) {
     if (gTtyFd >= 0 && write(gTtyFd, text.data(), text.size()) < 0) return;
@@ -42,24 +61,23 @@ std::string capability(const char* name) {
 }  // namespace
 
 std::unique_ptr<TtyConsole> TtyConsole::open(std::string* error) {
-    int fd = openControllingTerminal(error);
-    if (fd < 0) return nullptr;
-    int inFd = dup(fd);
-    FILE* in = inFd >= 0 ? fdopen(inFd, "r") : nullptr;
-    FILE* out = fdopen(fd, "w");
+    TerminalDescriptors terminal;
+    if (!openOperatorTerminal(&terminal, error)) return nullptr;
+    FILE* in = fdopen(terminal.in, "r");
+    FILE* out = fdopen(terminal.out, "w");
     if (!in || !out) {
         *error = "cannot open the terminal for the console";
-        if (in) fclose(in);
-        if (out) fclose(out); else close(fd);
+        if (in) fclose(in); else close(terminal.in);
+        if (out) fclose(out); else close(terminal.out);
         return nullptr;
     }
-    std::unique_ptr<TtyConsole> console(new TtyConsole(fd, in, out));
+    std::unique_ptr<TtyConsole> console(new TtyConsole(terminal.in, terminal.out, in, out));
     if (!console->start(error)) return nullptr;
     return console;
 }
 
-TtyConsole::TtyConsole(int fd, FILE* in, FILE* out)
-    : fd_(fd), in_(in), out_(out), cells_(SCREEN_ROWS * SCREEN_COLUMNS * 2, 0) {
+TtyConsole::TtyConsole(int inFd, int outFd, FILE* in, FILE* out)
+    : inFd_(inFd), outFd_(outFd), in_(in), out_(out), cells_(SCREEN_ROWS * SCREEN_COLUMNS * 2, 0) {
     for (size_t i = 0; i < cells_.size(); i += 2) {
         cells_[i] = ' ';
         cells_[i + 1] = 0x07;
@@ -72,7 +90,7 @@ TtyConsole::~TtyConsole() {
         ended_ = true;
     }
     if (screen_) delscreen(screen_);
-    if (gTtyFd == fd_) gTtyFd = -1;
+    if (gTtyFd == outFd_) gTtyFd = -1;
     fclose(in_);
     fclose(out_);
 }
@@ -81,11 +99,15 @@ bool TtyConsole::start(std::string* error) {
     // Code page 437 goes out as UTF-8 whatever the locale; "C.UTF-8" keeps the C library's
     // character classes those of plain ASCII for the program.
     if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "");
-    tcgetattr(fd_, &gSavedModes);
-    gTtyFd = fd_;
-    screen_ = newterm(nullptr, out_, in_);
+    tcgetattr(outFd_, &gSavedModes);
+    gTtyFd = outFd_;
+    catchResize();
+    if (terminalTypeKnown(outFd_)) screen_ = newterm(nullptr, out_, in_);
     if (!screen_) {
-        *error = "the terminal type is unknown to ncurses (TERM)";
+        const char* term = getenv("TERM");
+        *error = std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)") +
+                 " is unknown to ncurses";
+        gTtyFd = -1;
         return false;
     }
     set_term(screen_);
@@ -98,6 +120,10 @@ bool TtyConsole::start(std::string* error) {
     set_escdelay(kEscapeDelayMs);
     if (has_colors()) {
         start_color();
+        // The terminal's own colours for what lies outside the 80x25 screen; this also keeps
+        // ncurses from blanking the bottom row in them when it ends, which would take the
+        // last status row off the final picture.
+        use_default_colors();
         brightColours_ = COLORS >= 16 && COLOR_PAIRS > 2 * CGA_COLOURS * CGA_COLOURS;
         for (int fg = 0; fg < (brightColours_ ? 16 : 8); fg++)
             for (int bg = 0; bg < CGA_COLOURS; bg++)
@@ -105,6 +131,7 @@ bool TtyConsole::start(std::string* error) {
                           short(kCgaToCurses[fg & 7] + (fg & ATTR_BRIGHT)), kCgaToCurses[bg]);
     }
     stayOnNormalScreen();
+    notice_ = viewportNotice(LINES, COLS);
     dirty_ = true;
     draw();
     return true;
@@ -125,7 +152,7 @@ void TtyConsole::stayOnNormalScreen() {
     leave[0] = '\0';
     refresh();
     fflush(out_);
-    if (write(fd_, back.data(), back.size()) < 0) return;
+    if (write(outFd_, back.data(), back.size()) < 0) return;
     clearok(curscr, TRUE);
 }
 
@@ -153,43 +180,77 @@ void TtyConsole::drawCell(int row, int column, uint8_t character, uint8_t attrib
     mvadd_wch(row, column, &cell);
 }
 
+// Over the top row, in reverse video, cut to the terminal's width.
+void TtyConsole::drawNotice() {
+    attr_set(A_REVERSE, 0, nullptr);
+    mvaddnstr(0, 0, notice_.c_str(), COLS);
+    attr_set(A_NORMAL, 0, nullptr);
+}
+
 void TtyConsole::draw() {
     if (ended_ || !dirty_) return;
-    int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
-    int columns = COLS < SCREEN_COLUMNS ? COLS : SCREEN_COLUMNS;
-    for (int row = 0; row < rows; row++) {
-        for (int column = 0; column < columns; column++) {
-            const uint8_t* cell = &cells_[(row * SCREEN_COLUMNS + column) * 2];
+    if (wipe_) {
+        erase();
+        clearok(curscr, TRUE);
+        wipe_ = false;
+    }
+    ScreenViewport view = viewportFor(LINES, COLS);
+    for (int row = 0; row < view.rows; row++) {
+        for (int column = 0; column < view.columns; column++) {
+            const uint8_t* cell = &cells_[((view.firstRow + row) * SCREEN_COLUMNS + column) * 2];
             drawCell(row, column, cell[0], cell[1]);
         }
     }
-    bool cursorShown = cursorVisible_ && cursorRow_ < rows && cursorColumn_ < columns;
+    if (!notice_.empty()) drawNotice();
+    int cursorRow = cursorRow_ - view.firstRow;
+    bool cursorShown = cursorVisible_ && cursorRow >= 0 && cursorRow < view.rows &&
+                       cursorColumn_ < view.columns;
     curs_set(cursorShown ? 1 : 0);
-    if (cursorShown) move(cursorRow_, cursorColumn_);
+    if (cursorShown) move(cursorRow, cursorColumn_);
     refresh();
     dirty_ = false;
+}
+
+// The new size from the terminal itself: the console, not ncurses, takes SIGWINCH.
+void TtyConsole::fitToTerminal() {
+    gResized = 0;
+    struct winsize size;
+    if (ioctl(outFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (size.ws_row == LINES && size.ws_col == COLS) return;
+    resizeterm(size.ws_row, size.ws_col);
+    notice_ = viewportNotice(LINES, COLS);
+    noticeUntil_ = 0;
+    wipe_ = true;
+    dirty_ = true;
+}
+
+// Asked before ncurses is: a hung-up terminal always reads as ready, and only poll()
+// tells its hang-up apart from input.
+bool TtyConsole::terminalHasInput() {
+    pollfd terminal{inFd_, POLLIN, 0};
+    if (poll(&terminal, 1, 0) <= 0) return false;
+    if (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp_ = true;
+    return true;
 }
 
 // Keys are read from the terminal only while there is room for them; the rest wait in the
 // terminal's own input queue, so a pasted burst is held back, not lost.
 void TtyConsole::readKeys() {
+    if (!cursesHoldsKeys_ && !terminalHasInput()) return;
     wint_t typed;
     int kind;
     while (keys_.size() < kMaxWaitingKeys && (kind = wget_wch(stdscr, &typed)) != ERR) {
         KeyStroke key;
         bool known = false;
         if (kind == KEY_CODE_YES) {
-            if (typed == KEY_RESIZE) {
-                clearok(curscr, TRUE);
-                dirty_ = true;
-                continue;
-            }
+            if (typed == KEY_RESIZE) continue;
             known = keyStrokeForCursesKey(int(typed), &key);
         } else {
             known = keyStrokeForTypedCharacter(uint32_t(typed), &key);
         }
         if (known) keys_.push_back(key);
     }
+    cursesHoldsKeys_ = keys_.size() >= kMaxWaitingKeys;
 }
 
 bool TtyConsole::takeKey(KeyStroke* key) {
@@ -200,18 +261,28 @@ bool TtyConsole::takeKey(KeyStroke* key) {
 }
 
 void TtyConsole::tone(unsigned, bool on) {
-    if (on && !ended_) beep();
+    if (on && !ended_ && !hungUp_) beep();
 }
 
 // With no room for keys the terminal is not waited on: its waiting input would wake every
-// idle wait at once. Taking a key makes room, and service() reads on.
+// idle wait at once. Taking a key makes room, and service() reads on. A terminal that has
+// hung up is not waited on either: it would wake every wait.
 void TtyConsole::addPollFds(std::vector<pollfd>& fds) {
-    if (!ended_ && keys_.size() < kMaxWaitingKeys) fds.push_back(pollfd{fd_, POLLIN, 0});
+    if (!ended_ && !hungUp_ && keys_.size() < kMaxWaitingKeys)
+        fds.push_back(pollfd{inFd_, POLLIN, 0});
 }
 
 void TtyConsole::service(int64_t nowMicros) {
-    if (ended_) return;
+    if (ended_ || hungUp_) return;
+    if (gResized) fitToTerminal();
     readKeys();
+    if (!notice_.empty()) {
+        if (noticeUntil_ == 0) noticeUntil_ = nowMicros + kNoticeMicros;
+        if (nowMicros >= noticeUntil_) {
+            notice_.clear();
+            dirty_ = true;
+        }
+    }
     if (dirty_ && nowMicros - lastDrawMicros_ >= kDrawIntervalMicros) {
         draw();
         lastDrawMicros_ = nowMicros;
@@ -219,19 +290,26 @@ void TtyConsole::service(int64_t nowMicros) {
 }
 
 int64_t TtyConsole::nextDeadline() {
-    return dirty_ && !ended_ ? lastDrawMicros_ + kDrawIntervalMicros : INT64_MAX;
+    if (ended_ || hungUp_) return INT64_MAX;
+    int64_t deadline = dirty_ ? lastDrawMicros_ + kDrawIntervalMicros : INT64_MAX;
+    if (!notice_.empty() && noticeUntil_ != 0 && noticeUntil_ < deadline) deadline = noticeUntil_;
+    return deadline;
 }
 
+// The last picture stays, whole, without the size notice; the attributes are reset and the
+// shell's prompt goes on the line below it, as after a PC program.
 void TtyConsole::shutdown(const ScreenImage& finalScreen) {
     if (ended_) return;
     present(finalScreen);
+    notice_.clear();
     draw();
     endwin();
     ended_ = true;
-    // The shell's prompt goes on the line below the picture, as after a PC program.
-    int below = SCREEN_ROWS < LINES ? SCREEN_ROWS : LINES - 1;
+    ScreenViewport view = viewportFor(LINES, COLS);
+    int below = view.rows < LINES ? view.rows : LINES - 1;
     std::string cup = capability("cup");
     const char* place = cup.empty() ? nullptr : tiparm(cup.c_str(), below, 0);
+    writeToTty(capability("sgr0"));
     if (place) writeToTty(place);
     if (below == LINES - 1) writeToTty("\r\n");
     gTtyFd = -1;

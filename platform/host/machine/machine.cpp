@@ -98,6 +98,9 @@ void Machine::safePoint() {
         serviceSources();
         takeTypedKeys();
     }
+    // The operator's terminal closed without a SIGHUP reaching the process (a session
+    // leader that catches it and waits): it ends the program as that signal would.
+    if (backend_ && backend_->hungUp() && !exiting_) exitProgram(0);
     deliverInterrupts();
     if (screenDirty_ && backend_ && clock_->nowMicros() - lastPresent_ >= kPresentIntervalMicros)
         presentScreen();

@@ -1,0 +1,11 @@
+#include "platform/host/console/terminal_type.h"
+
+#include <curses.h>
+#include <term.h>
+
+bool terminalTypeKnown(int fd) {
+    int status = 0;
+    if (setupterm(nullptr, fd, &status) != OK) return false;
+    del_curterm(cur_term);
+    return true;
+}

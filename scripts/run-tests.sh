@@ -1,0 +1,38 @@
+#!/bin/sh
+# Runs the suite with ctest and shows what needs a look: each test that fails (with its
+# output), the tests that did not run, and the summary. A passing test prints nothing; on a
+# terminal one line counts them as they pass.
+#   sh scripts/run-tests.sh BUILD [CTEST-OPTION...]
+set -u
+build=$1
+shift
+status=$(mktemp)
+trap 'rm -f "$status"' EXIT
+if [ -t 1 ]; then progress=1; else progress=0; fi
+{ (cd "$build" && ctest --output-on-failure "$@"); echo $? >"$status"; } | awk -v progress="$progress" '
+  # "  12/700 Test  #34: Suite.Name ......   Passed    0.05 sec"
+  function shown(line) {
+    if (counting) { printf "\r\033[K"; counting = 0 }
+    print line
+    fflush()
+  }
+  /^ *Start +[0-9]+: / { next }
+  /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / {
+    split($1, place, "/")
+    if ($0 ~ / Passed +[0-9.]+ sec$/) {
+      passed++
+      if (progress) { printf "\r%d/%d passed", passed, place[2]; counting = 1; fflush() }
+      next
+    }
+    line = $0
+    sub(/ +Test +#[0-9]+: /, " ", line)
+    sub(/ \.+/, " ", line)
+    gsub(/  +/, " ", line)
+    if (line ~ /Skipped [0-9.]+ sec$/) next  # listed again under "did not run"
+    shown(line)
+    next
+  }
+  { shown($0) }
+  END { if (counting) printf "\n" }
+'
+exit "$(cat "$status")"
