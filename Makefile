@@ -1,5 +1,6 @@
 # make        builds what installs: build/tolvek, build/tolvek-console, the man pages
 # make demo   builds and starts a local session from examples/ in this terminal
+# make dos    builds build/dos/TOLVEK.COM, the gate for MS-DOS on a 386 or later
 # make check  builds and runs every test
 # make bench  builds and runs the benchmarks
 # make package builds the Debian package in $(BUILD)
@@ -9,7 +10,7 @@ JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure demo check bench package clean fuzz
+.PHONY: all deps configure demo dos check bench package clean fuzz
 
 all: configure
 	cmake --build $(BUILD) --target tolvek tolvek-console man-pages -j $(JOBS)
@@ -19,6 +20,9 @@ deps:
 
 configure: deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja
+
+dos: configure
+	cmake --build $(BUILD) --target dos
 
 demo: all
 	sh examples/demo.sh $(BUILD)/tolvek

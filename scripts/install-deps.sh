@@ -4,7 +4,7 @@
 set -e
 PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev \
 libbenchmark-dev libncurses-dev libtelnet-dev tmux inetutils-telnet python3 python3-pyte \
-libvterm-dev faketime socat clang"
+libvterm-dev faketime socat clang dosbox"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,4 +1,4 @@
-#include "tests/integration/node_console.h"
+#include "tests/e2e_support/node_console.h"
 
 #include <poll.h>
 #include <string.h>

@@ -1,0 +1,231 @@
+#include "tests/dos_diff/two_builds.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/host/console/bios_keys.h"
+#include "platform/host/console/cp437.h"
+#include "tests/e2e_support/node_console.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Guards against a run that never ends, not timing checks.
+const double LINUX_BOUND_SECONDS = 60;
+const int DOSBOX_BOUND_SECONDS = 90;
+const double TICK_SECONDS = 65536.0 / 1193182.0;
+
+const char* DOSBOX = "/usr/bin/dosbox";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string cutTrailingBlanks(std::string row) {
+    while (!row.empty() && (row.back() == ' ' || row.back() == '\r')) row.pop_back();
+    return row;
+}
+
+std::string utf8FromCp437(const std::string& row) {
+    std::string out;
+    for (unsigned char c : row) cp437::appendUtf8(out, cp437::toUnicode(c));
+    return out;
+}
+
+// Rows of text, cut at line feeds, exactly 25 of them.
+std::vector<std::string> screenRows(const std::string& text, bool cp437Bytes) {
+    std::vector<std::string> rows;
+    std::istringstream in(text);
+    std::string line;
+    while (rows.size() < SCREEN_ROWS && std::getline(in, line)) {
+        line = cutTrailingBlanks(line);
+        rows.push_back(cp437Bytes ? utf8FromCp437(line) : line);
+    }
+    rows.resize(SCREEN_ROWS);
+    return rows;
+}
+
+void sleepSeconds(double s) {
+    timespec t{time_t(s), long((s - time_t(s)) * 1e9)};
+    nanosleep(&t, nullptr);
+}
+
+CallOutcome prepared(const DriveSetup& setup) {
+    CallOutcome outcome;
+    outcome.keep = std::make_shared<GateDirectory>();
+    outcome.drive = outcome.keep->path();
+    setup(*outcome.keep);
+    return outcome;
+}
+
+// The batch file DOSBox runs: a clear screen as a BBS leaves it, the gate under the key
+// player, then an IF ERRORLEVEL ladder that reads the screen and writes the errorlevel (the
+// screen first: every program run sets the errorlevel anew).
+std::string runBatch() {
+    std::string bat = "@ECHO OFF\r\nCLS\r\nKEYS.COM KEYS.BIN C:\\TOLVEK.COM\r\n";
+    for (int level = 255; level >= 1; level--)
+        bat += "IF ERRORLEVEL " + std::to_string(level) + " GOTO E" + std::to_string(level) + "\r\n";
+    bat += "GOTO E0\r\n";
+    for (int level = 255; level >= 0; level--)
+        bat += ":E" + std::to_string(level) + "\r\nSCREEN.COM SCREEN.TXT\r\nECHO " +
+               std::to_string(level) + ">EXIT.TXT\r\nEXIT\r\n";
+    return bat;
+}
+
+std::string dosBoxConfig(const std::string& drive) {
+    return "[sdl]\noutput=surface\n"
+           "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+           "[render]\nframeskip=0\n"
+           "[cpu]\ncore=normal\ncycles=max\n"
+           "[mixer]\nnosound=true\n"
+           "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+           "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
+           "[joystick]\njoysticktype=none\n"
+           "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
+           "[dos]\nxms=false\nems=false\numb=false\n"
+           "[autoexec]\nmount c \"" + drive + "\"\nc:\nRUN.BAT\n";
+}
+
+std::string keyScript(const std::vector<ScriptKey>& keys) {
+    std::string script;
+    for (const ScriptKey& k : keys) {
+        if (k.pauseTicks > 0) {
+            script += char(k.pauseTicks > 255 ? 255 : k.pauseTicks);
+            script += char(0xFF);
+        } else {
+            script += char(k.character);
+            script += char(k.scan);
+        }
+    }
+    return script;
+}
+
+void copyInto(const std::string& from, const std::string& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+std::vector<ScriptKey> typed(const std::string& text) {
+    std::vector<ScriptKey> keys;
+    for (unsigned char c : text) {
+        KeyStroke k = keyStrokeForCharacter(c);
+        keys.push_back({k.character, k.scan, 0});
+    }
+    return keys;
+}
+
+ScriptKey functionKey(int n) {
+    KeyStroke k = keyStrokeForFunctionKey(n, FunctionShift::None);
+    return {k.character, k.scan, 0};
+}
+
+ScriptKey pause(int ticks) { return {0, 0, ticks}; }
+
+std::vector<ScriptKey> operator+(std::vector<ScriptKey> a, const std::vector<ScriptKey>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string CallOutcome::screenText() const {
+    std::string text;
+    for (const std::string& row : screen) text += row + "\n";
+    return text;
+}
+
+std::string CallOutcome::file(const std::string& relative) const { return readFile(drive + "/" + relative); }
+
+std::string dosBoxMissing() {
+    if (access(DOSBOX, X_OK) != 0) return "dosbox is not installed (scripts/install-deps.sh installs it)";
+    for (const char* f : {TOLVEK_DOS_DIR "/TOLVEK.COM", TOLVEK_DOS_DIR "/helpers/keys.com",
+                          TOLVEK_DOS_DIR "/helpers/screen.com"})
+        if (access(f, R_OK) != 0) return std::string(f) + " is not built (make dos)";
+    return "";
+}
+
+// The Linux build with its local console on a socket when there are keys to press (the
+// keys go up it, the screen comes down), else dumped at the exit.
+CallOutcome runOnLinux(const DriveSetup& setup, const std::vector<ScriptKey>& keys) {
+    CallOutcome outcome = prepared(setup);
+    const std::string socketPath = outcome.drive + "/console.sock";
+    std::map<std::string, std::string> env;
+    if (!keys.empty()) env["TOLVEK_CONSOLE"] = "socket:" + socketPath;
+    GateProcess gate(*outcome.keep, env);
+    if (keys.empty()) {
+        outcome.exitCode = gate.waitExit(LINUX_BOUND_SECONDS);
+        outcome.screen = screenRows(gate.localScreen(), false);
+        return outcome;
+    }
+    std::unique_ptr<NodeConsole> console;
+    for (int tries = 0; tries < 500 && !(console && console->attached()); tries++) {
+        if (tries) sleepSeconds(0.01);
+        console = std::make_unique<NodeConsole>(socketPath);
+    }
+    for (const ScriptKey& k : keys) {
+        if (k.pauseTicks > 0) sleepSeconds(k.pauseTicks * TICK_SECONDS);
+        else console->press(KeyStroke{k.scan, k.character, false});
+    }
+    console->waitForEnd();
+    std::string raw = console->screenText();
+    outcome.exitCode = gate.waitExit(LINUX_BOUND_SECONDS);
+    outcome.screen = screenRows(raw, true);
+    return outcome;
+}
+
+CallOutcome runInDosBox(const DriveSetup& setup, const std::vector<ScriptKey>& keys) {
+    CallOutcome outcome = prepared(setup);
+    const std::string& drive = outcome.drive;
+    copyInto(TOLVEK_DOS_DIR "/TOLVEK.COM", drive + "/TOLVEK.COM");
+    copyInto(TOLVEK_DOS_DIR "/helpers/keys.com", drive + "/KEYS.COM");
+    copyInto(TOLVEK_DOS_DIR "/helpers/screen.com", drive + "/SCREEN.COM");
+    writeFile(drive + "/KEYS.BIN", keyScript(keys));
+    writeFile(drive + "/RUN.BAT", runBatch());
+    // DOSBox's own files (its configuration, its home) stay out of the drive.
+    const std::string home = drive + ".dosbox";
+    fs::create_directories(home);
+    writeFile(home + "/dosbox.conf", dosBoxConfig(drive));
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("HOME", home.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        freopen((home + "/dosbox.log").c_str(), "w", stdout);
+        freopen((home + "/dosbox.log").c_str(), "a", stderr);
+        execl(DOSBOX, "dosbox", "-conf", (home + "/dosbox.conf").c_str(), "-noconsole", "-exit",
+              (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited++) {
+        if (waited > DOSBOX_BOUND_SECONDS * 100) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        sleepSeconds(0.01);
+    }
+    std::string level = readFile(drive + "/EXIT.TXT");
+    if (!level.empty()) outcome.exitCode = atoi(level.c_str());
+    outcome.screen = screenRows(readFile(drive + "/SCREEN.TXT"), true);
+    for (const char* ours : {"TOLVEK.COM", "KEYS.COM", "SCREEN.COM", "KEYS.BIN", "RUN.BAT",
+                             "SCREEN.TXT", "EXIT.TXT"})
+        fs::remove(drive + "/" + ours);
+    fs::remove_all(home);
+    return outcome;
+}

@@ -1,0 +1,46 @@
+// One whole call run on both builds of the gate: the Linux binary on the emulated PC, and
+// TOLVEK.COM in a headless DOSBox. Each run gets a drive C: of its own filled the same way,
+// the same operator keys, and gives back what the comparison needs: the exit code, the
+// final local screen as text, the files the run left.
+#ifndef TOLVEK_TESTS_DOS_DIFF_TWO_BUILDS_H
+#define TOLVEK_TESTS_DOS_DIFF_TWO_BUILDS_H
+
+#include <stdint.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e_support/remote_call.h"
+
+// An operator key as the keyboard BIOS hands it out, or a pause before the next one.
+struct ScriptKey {
+    uint8_t character;
+    uint8_t scan;
+    int pauseTicks;  // when not 0: no key, a pause of that many timer ticks
+};
+
+std::vector<ScriptKey> typed(const std::string& text);  // each character with its scan code
+ScriptKey functionKey(int n);                           // F1 to F10
+ScriptKey pause(int ticks);
+std::vector<ScriptKey> operator+(std::vector<ScriptKey> a, const std::vector<ScriptKey>& b);
+
+typedef std::function<void(const GateDirectory&)> DriveSetup;
+
+struct CallOutcome {
+    int exitCode = -1;           // -1: the run did not end within its bound
+    std::vector<std::string> screen;  // 25 rows in UTF-8, trailing blanks cut
+    std::string screenText() const;   // the rows, each ended by a line feed
+    std::string file(const std::string& relative) const;  // a file of drive C: after the run
+    std::string drive;                // the drive's directory (kept until the outcome goes)
+    std::shared_ptr<GateDirectory> keep;
+};
+
+// Empty when DOSBox can run the calls, else why not.
+std::string dosBoxMissing();
+
+CallOutcome runOnLinux(const DriveSetup& setup, const std::vector<ScriptKey>& keys);
+CallOutcome runInDosBox(const DriveSetup& setup, const std::vector<ScriptKey>& keys);
+
+#endif
