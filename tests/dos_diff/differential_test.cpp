@@ -30,6 +30,8 @@ const std::vector<CallCase>& cases() {
     static const std::vector<CallCase> table = {
         {"MissingConfiguration", [](const GateDirectory&) {}, {}, 1,
          {"Could Not Read TOLVEK.CNF"}},
+        {"LocalYes", gateFiles(ConfigFile().mode(1)), answer("(Y/n)", "Y\r"), 157,
+         {"Do you wish to continue", "Welcome to the door.", "Tolvek v2.4"}},
     };
     return table;
 }

@@ -108,6 +108,10 @@ std::string keyScript(const std::vector<ScriptKey>& keys) {
         if (k.pauseTicks > 0) {
             script += char(k.pauseTicks > 255 ? 255 : k.pauseTicks);
             script += char(0xFF);
+        } else if (!k.waitFor.empty()) {
+            script += char(k.waitFor.size());
+            script += char(0xFE);
+            script += k.waitFor;
         } else {
             script += char(k.character);
             script += char(k.scan);
@@ -126,17 +130,23 @@ std::vector<ScriptKey> typed(const std::string& text) {
     std::vector<ScriptKey> keys;
     for (unsigned char c : text) {
         KeyStroke k = keyStrokeForCharacter(c);
-        keys.push_back({k.character, k.scan, 0});
+        keys.push_back({k.character, k.scan, 0, ""});
     }
     return keys;
 }
 
 ScriptKey functionKey(int n) {
     KeyStroke k = keyStrokeForFunctionKey(n, FunctionShift::None);
-    return {k.character, k.scan, 0};
+    return {k.character, k.scan, 0, ""};
 }
 
-ScriptKey pause(int ticks) { return {0, 0, ticks}; }
+ScriptKey pause(int ticks) { return {0, 0, ticks, ""}; }
+
+ScriptKey waitFor(const std::string& text) { return {0, 0, 0, text.substr(0, 255)}; }
+
+std::vector<ScriptKey> answer(const std::string& prompt, const std::string& text) {
+    return std::vector<ScriptKey>{waitFor(prompt)} + typed(text);
+}
 
 std::vector<ScriptKey> operator+(std::vector<ScriptKey> a, const std::vector<ScriptKey>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -179,6 +189,7 @@ CallOutcome runOnLinux(const DriveSetup& setup, const std::vector<ScriptKey>& ke
     }
     for (const ScriptKey& k : keys) {
         if (k.pauseTicks > 0) sleepSeconds(k.pauseTicks * TICK_SECONDS);
+        else if (!k.waitFor.empty()) console->waitForScreen(k.waitFor);
         else console->press(KeyStroke{k.scan, k.character, false});
     }
     console->waitForEnd();
@@ -222,9 +233,12 @@ CallOutcome runInDosBox(const DriveSetup& setup, const std::vector<ScriptKey>& k
     }
     std::string level = readFile(drive + "/EXIT.TXT");
     if (!level.empty()) outcome.exitCode = atoi(level.c_str());
-    outcome.screen = screenRows(readFile(drive + "/SCREEN.TXT"), true);
+    // A run that did not end leaves the screen as it was when the key script ran out.
+    std::string screen = readFile(drive + "/SCREEN.TXT");
+    if (screen.empty()) screen = readFile(drive + "/WAITING.TXT");
+    outcome.screen = screenRows(screen, true);
     for (const char* ours : {"TOLVEK.COM", "KEYS.COM", "SCREEN.COM", "KEYS.BIN", "RUN.BAT",
-                             "SCREEN.TXT", "EXIT.TXT"})
+                             "SCREEN.TXT", "EXIT.TXT", "WAITING.TXT"})
         fs::remove(drive + "/" + ours);
     fs::remove_all(home);
     return outcome;

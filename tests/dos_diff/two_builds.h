@@ -14,16 +14,21 @@
 
 #include "tests/e2e_support/remote_call.h"
 
-// An operator key as the keyboard BIOS hands it out, or a pause before the next one.
+// An operator key as the keyboard BIOS hands it out, or a pause before the next one, or a
+// wait until the local screen shows a text (the operator answers a prompt once it is there).
 struct ScriptKey {
     uint8_t character;
     uint8_t scan;
-    int pauseTicks;  // when not 0: no key, a pause of that many timer ticks
+    int pauseTicks;        // when not 0: no key, a pause of that many timer ticks
+    std::string waitFor;   // when not empty: no key, a wait for this text on the screen
 };
 
 std::vector<ScriptKey> typed(const std::string& text);  // each character with its scan code
 ScriptKey functionKey(int n);                           // F1 to F10
 ScriptKey pause(int ticks);
+ScriptKey waitFor(const std::string& text);  // text in code page 437, at most 255 bytes
+// A wait for the prompt, then its answer typed.
+std::vector<ScriptKey> answer(const std::string& prompt, const std::string& text);
 std::vector<ScriptKey> operator+(std::vector<ScriptKey> a, const std::vector<ScriptKey>& b);
 
 typedef std::function<void(const GateDirectory&)> DriveSetup;

@@ -1,0 +1,24 @@
+// The colour text screen at B800h written to a file: 25 rows in code page 437, trailing
+// blanks cut, each ended by CR LF (the emulated PC's dump: form, before its UTF-8).
+#ifndef TOLVEK_TESTS_DOS_PROGRAMS_SCREEN_FILE_H
+#define TOLVEK_TESTS_DOS_PROGRAMS_SCREEN_FILE_H
+
+#include "platform/dos/real_mode.h"
+#include "platform/pc.h"
+
+// 0 when the file was written whole.
+inline int writeScreenFile(const char* path) {
+    enum : uint16_t { TEXT_SEGMENT = 0xB800, ROWS = 25, COLUMNS = 80 };
+    DosFile* out = dosFopen(path, "wb");
+    if (!out) return -1;
+    for (uint16_t row = 0; row < ROWS; row++) {
+        int length = COLUMNS;
+        while (length > 0 && farPeek(TEXT_SEGMENT, (uint16_t)((row * COLUMNS + length - 1) * 2)) == ' ') length--;
+        for (int column = 0; column < length; column++)
+            dosFputc(farPeek(TEXT_SEGMENT, (uint16_t)((row * COLUMNS + column) * 2)), out);
+        dosFputs("\r\n", out);
+    }
+    return dosFclose(out);
+}
+
+#endif
