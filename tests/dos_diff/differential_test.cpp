@@ -5,6 +5,7 @@
 
 #include <future>
 
+#include "platform/host/console/bios_keys.h"
 #include "tests/dos_diff/two_builds.h"
 #include "tests/support/gate_files.h"
 
@@ -26,12 +27,81 @@ DriveSetup gateFiles(ConfigFile config, DropFile drop = DropFile(),
     return [=](const GateDirectory& dir) { dir.writeGateFiles(config, drop, "NOTICE.TXT", text); };
 }
 
+DriveSetup withFile(DriveSetup setup, std::string name, std::string bytes) {
+    return [=](const GateDirectory& dir) {
+        setup(dir);
+        dir.write(name, bytes);
+    };
+}
+
+std::string numberedLines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; i++) text += "Line " + std::to_string(100 + i).substr(1) + " of the house rules.\r\n";
+    return text;
+}
+
+const char PASSWORD_PROMPT[] = "Please enter password:";
+const char PROMPT_YES_NO[] = "(Y/n)";
+
+std::vector<ScriptKey> wrongPasswords(int count) {
+    std::vector<ScriptKey> keys;
+    const char* tries[] = {"", "4 tries", "3 tries", "2 tries", "1 tries"};
+    for (int i = 0; i < count; i++) {
+        keys = keys + std::vector<ScriptKey>{waitFor(i == 0 ? PASSWORD_PROMPT : tries[i])} +
+               typed("WRONG" + std::to_string(i) + "\r");
+    }
+    return keys;
+}
+
 const std::vector<CallCase>& cases() {
     static const std::vector<CallCase> table = {
         {"MissingConfiguration", [](const GateDirectory&) {}, {}, 1,
          {"Could Not Read TOLVEK.CNF"}},
-        {"LocalYes", gateFiles(ConfigFile().mode(1)), answer("(Y/n)", "Y\r"), 157,
+        {"LocalYes", gateFiles(ConfigFile().mode(1)), answer(PROMPT_YES_NO, "Y\r"), 157,
          {"Do you wish to continue", "Welcome to the door.", "Tolvek v2.4"}},
+        {"LocalNo", gateFiles(ConfigFile().mode(1)), answer(PROMPT_YES_NO, "n\r"), 0,
+         {"Do you wish to continue (Y/n): N", "Returning to Tolvek Test BBS."}},
+        {"LocalEmptyAnswerGoesOn", gateFiles(ConfigFile().mode(1)), answer(PROMPT_YES_NO, "\r"), 157,
+         {"Welcome to the door."}},
+        {"MissingDropFile",
+         [](const GateDirectory& dir) { dir.write("TOLVEK.CNF", ConfigFile().mode(1).text()); }, {}, 1,
+         {"Could Not Read DOOR.SYS"}},
+        {"MissingTextFile",
+         [](const GateDirectory& dir) {
+             dir.write("TOLVEK.CNF", ConfigFile().mode(1).text());
+             dir.write("BBS/DOOR.SYS", DropFile().text());
+         },
+         {}, 0, {"Returning to Tolvek Test BBS."}},
+        {"PasswordRight", gateFiles(ConfigFile().mode(2)), answer(PASSWORD_PROMPT, "sesame\r"), 157,
+         {"Please enter password: ......", "Welcome to the door."}},
+        {"PasswordWrongFiveTimes", gateFiles(ConfigFile().mode(2)), wrongPasswords(5), 0,
+         {"Only 1 tries left.", "Sorry, you have failed to enter the correct password.",
+          "Password Failure"}},
+        {"PasswordRightAtTheLastTry", gateFiles(ConfigFile().mode(2)),
+         wrongPasswords(4) + answer("1 tries", "SESAME\r"), 157, {"Welcome to the door."}},
+        {"AccessListCreated", gateFiles(ConfigFile().mode(3)), {}, 0,
+         {"Username Not in Access List"}, "ACCESS.LST"},
+        {"AccessListRefuses",
+         withFile(gateFiles(ConfigFile().mode(3)), "ACCESS.LST", "JANE DOE\r\nJOHN SMITHS\r\n"), {}, 0,
+         {"Username Not in Access List"}, "ACCESS.LST"},
+        {"AccessListAdmits",
+         withFile(gateFiles(ConfigFile().mode(3)), "ACCESS.LST", "JANE DOE\r\njohn smith\r\n"), {}, 157,
+         {"Welcome to the door."}},
+        {"NoticeMode", gateFiles(ConfigFile().mode(0)), answer("Press [Any Key]", " "), 157,
+         {"Welcome to the door.", "Tolvek v2.4"}},
+        {"LongFileWithMore", gateFiles(ConfigFile().mode(1), DropFile(), numberedLines(60)),
+         answer("MORE - ", "Y") + std::vector<ScriptKey>{waitFor("Line 40 ")} +
+             answer("MORE - ", "C") + answer(PROMPT_YES_NO, "Y\r"),
+         157, {"Line 60 of the house rules.", "[End]=Keys"}},
+        {"LongFileStoppedAtMore", gateFiles(ConfigFile().mode(1), DropFile(), numberedLines(60)),
+         answer("MORE - ", "N") + answer(PROMPT_YES_NO, "N\r"), 0,
+         {"Line 22 of the house rules.", "Returning to Tolvek Test BBS."}},
+        {"OperatorReturnsCallerToBbs", gateFiles(ConfigFile().mode(1)),
+         {waitFor(PROMPT_YES_NO), functionKey(8)}, 0, {"Returning You To The BBS"}},
+        {"OperatorStatusPagesAndTime", gateFiles(ConfigFile().mode(1)),
+         {waitFor(PROMPT_YES_NO), scanKey(SCAN_HOME), scanKey(SCAN_UP), scanKey(SCAN_UP),
+          scanKey(SCAN_PGDN), typed("Y\r")[0], typed("Y\r")[1]},
+         157, {"Welcome to the door."}},
     };
     return table;
 }
@@ -50,6 +120,7 @@ TEST_P(BothBuilds, EndTheSameWay) {
     EXPECT_EQ(onLinux.exitCode, c.exitCode);
     EXPECT_EQ(onDos.exitCode, onLinux.exitCode);
     EXPECT_EQ(onDos.screenText(), onLinux.screenText());
+    if (!onLinux.colours.empty()) EXPECT_EQ(onDos.colours, onLinux.colours);
     for (const std::string& text : c.screenShows)
         EXPECT_NE(onLinux.screenText().find(text), std::string::npos) << text << "\n" << onLinux.screenText();
     if (c.fileAfter) {

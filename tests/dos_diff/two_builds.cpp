@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,7 +84,7 @@ std::string runBatch() {
         bat += "IF ERRORLEVEL " + std::to_string(level) + " GOTO E" + std::to_string(level) + "\r\n";
     bat += "GOTO E0\r\n";
     for (int level = 255; level >= 0; level--)
-        bat += ":E" + std::to_string(level) + "\r\nSCREEN.COM SCREEN.TXT\r\nECHO " +
+        bat += ":E" + std::to_string(level) + "\r\nSCREEN.COM SCREEN.TXT COLOURS.TXT\r\nECHO " +
                std::to_string(level) + ">EXIT.TXT\r\nEXIT\r\n";
     return bat;
 }
@@ -137,6 +138,11 @@ std::vector<ScriptKey> typed(const std::string& text) {
 
 ScriptKey functionKey(int n) {
     KeyStroke k = keyStrokeForFunctionKey(n, FunctionShift::None);
+    return {k.character, k.scan, 0, ""};
+}
+
+ScriptKey scanKey(uint8_t scan) {
+    KeyStroke k = keyStrokeForScan(scan);
     return {k.character, k.scan, 0, ""};
 }
 
@@ -194,6 +200,7 @@ CallOutcome runOnLinux(const DriveSetup& setup, const std::vector<ScriptKey>& ke
     }
     console->waitForEnd();
     std::string raw = console->screenText();
+    outcome.colours = console->attributeText();
     outcome.exitCode = gate.waitExit(LINUX_BOUND_SECONDS);
     outcome.screen = screenRows(raw, true);
     return outcome;
@@ -235,10 +242,17 @@ CallOutcome runInDosBox(const DriveSetup& setup, const std::vector<ScriptKey>& k
     if (!level.empty()) outcome.exitCode = atoi(level.c_str());
     // A run that did not end leaves the screen as it was when the key script ran out.
     std::string screen = readFile(drive + "/SCREEN.TXT");
-    if (screen.empty()) screen = readFile(drive + "/WAITING.TXT");
+    outcome.colours = readFile(drive + "/COLOURS.TXT");
+    if (screen.empty()) {
+        screen = readFile(drive + "/WAITING.TXT");
+        outcome.colours = readFile(drive + "/WAITCOLR.TXT");
+    }
+    outcome.colours.erase(std::remove(outcome.colours.begin(), outcome.colours.end(), '\r'),
+                          outcome.colours.end());
     outcome.screen = screenRows(screen, true);
     for (const char* ours : {"TOLVEK.COM", "KEYS.COM", "SCREEN.COM", "KEYS.BIN", "RUN.BAT",
-                             "SCREEN.TXT", "EXIT.TXT", "WAITING.TXT"})
+                             "SCREEN.TXT", "EXIT.TXT", "WAITING.TXT", "COLOURS.TXT",
+                             "WAITCOLR.TXT"})
         fs::remove(drive + "/" + ours);
     fs::remove_all(home);
     return outcome;

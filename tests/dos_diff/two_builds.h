@@ -25,6 +25,7 @@ struct ScriptKey {
 
 std::vector<ScriptKey> typed(const std::string& text);  // each character with its scan code
 ScriptKey functionKey(int n);                           // F1 to F10
+ScriptKey scanKey(uint8_t scan);                        // Home, End, the arrows...
 ScriptKey pause(int ticks);
 ScriptKey waitFor(const std::string& text);  // text in code page 437, at most 255 bytes
 // A wait for the prompt, then its answer typed.
@@ -37,6 +38,9 @@ struct CallOutcome {
     int exitCode = -1;           // -1: the run did not end within its bound
     std::vector<std::string> screen;  // 25 rows in UTF-8, trailing blanks cut
     std::string screenText() const;   // the rows, each ended by a line feed
+    // The colours: 25 rows of 160 hex digits, each ended by a line feed; empty where the
+    // run could not tell them (a Linux run without keys dumps text only).
+    std::string colours;
     std::string file(const std::string& relative) const;  // a file of drive C: after the run
     std::string drive;                // the drive's directory (kept until the outcome goes)
     std::shared_ptr<GateDirectory> keep;

@@ -91,6 +91,7 @@ void keyboardHook(union REGS* r) {
     if (!shown) {
         shown = true;
         writeScreenFile("WAITING.TXT");
+        writeAttributeFile("WAITCOLR.TXT");
     }
     pcChain(biosKeyboard, r);
 }

@@ -83,6 +83,19 @@ std::string NodeConsole::screenText() const {
     return text;
 }
 
+std::string NodeConsole::attributeText() const {
+    std::string text;
+    for (int row = 0; row < SCREEN_ROWS; row++) {
+        for (int column = 0; column < SCREEN_COLUMNS; column++) {
+            uint8_t a = screen_.cells[(row * SCREEN_COLUMNS + column) * 2 + 1];
+            text += "0123456789ABCDEF"[a >> 4];
+            text += "0123456789ABCDEF"[a & 15];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 void NodeConsole::press(const KeyStroke& key) {
     std::vector<uint8_t> frame;
     appendKey(frame, key);

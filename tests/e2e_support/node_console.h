@@ -21,6 +21,8 @@ public:
     // Reads until the node says the session has ended; false if it closes without that.
     bool waitForEnd();
     std::string screenText() const;  // the 25 rows, each ended by a line feed
+    // The attributes: 25 rows of 160 hex digits, each ended by a line feed.
+    std::string attributeText() const;
 
     void press(const KeyStroke& key);
     void detach();
