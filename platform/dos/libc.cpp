@@ -25,6 +25,13 @@ int strcmp(const char* a, const char* b) {
     return (unsigned char)*a - (unsigned char)*b;
 }
 
+int strncmp(const char* a, const char* b, size_t limit) {
+    for (; limit > 0; limit--, a++, b++) {
+        if (*a != *b || !*a) return (unsigned char)*a - (unsigned char)*b;
+    }
+    return 0;
+}
+
 void* memset(void* to, int value, size_t count) {
     unsigned char* p = (unsigned char*)to;
     while (count--) *p++ = (unsigned char)value;

@@ -14,7 +14,7 @@ namespace {
 struct CallCase {
     const char* name;
     DriveSetup setup;
-    std::vector<ScriptKey> keys;
+    CallScript script;
     int exitCode;
     std::vector<std::string> screenShows;
     const char* fileAfter = nullptr;  // a file both runs must leave the same
@@ -42,6 +42,7 @@ std::string numberedLines(int count) {
 
 const char PASSWORD_PROMPT[] = "Please enter password:";
 const char PROMPT_YES_NO[] = "(Y/n)";
+const char CALLER_YES_NO[] = "/n): ";  // an ANSI caller gets colour changes between the letters
 
 std::vector<ScriptKey> wrongPasswords(int count) {
     std::vector<ScriptKey> keys;
@@ -102,6 +103,23 @@ const std::vector<CallCase>& cases() {
          {waitFor(PROMPT_YES_NO), scanKey(SCAN_HOME), scanKey(SCAN_UP), scanKey(SCAN_UP),
           scanKey(SCAN_PGDN), typed("Y\r")[0], typed("Y\r")[1]},
          157, {"Welcome to the door."}},
+        {"RemoteYes", gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
+         remoteCall({callerTypes(CALLER_YES_NO, "y\r")}), 157, {"Welcome to the door."}},
+        {"RemotePassword", gateFiles(ConfigFile().mode(2), DropFile().remote(2)),
+         remoteCall({callerTypes("password: ", "nope\r"), callerTypes("4 tries", "Sesame\r")}), 157,
+         {"Welcome to the door."}},
+        {"RemoteHangUpAtThePrompt", gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
+         // Hung up once the prompt is there whole, its input colour too.
+         remoteCall({callerHangsUp(std::string(CALLER_YES_NO) + "\x1b[0;1;37m")}), 0, {"Lost Carrier!"}},
+        {"RemoteOperatorF8", gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
+         remoteCall({}, {waitFor(PROMPT_YES_NO), functionKey(8)}), 0, {"Returning You To The BBS"}},
+        {"RemoteChat", gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
+         // The chat's end answers the prompt with a line end: the caller goes on.
+         remoteCall({callerTypes("Hello caller", "Hi sysop\r")},
+                    std::vector<ScriptKey>{waitFor(PROMPT_YES_NO), functionKey(10), waitFor("Hi, This Is")} +
+                        typed("Hello caller\r") + std::vector<ScriptKey>{waitFor("Hi sysop")} +
+                        typed("\x1b")),
+         157, {"Hello caller", "Hi sysop", "Welcome to the door."}},
     };
     return table;
 }
@@ -113,14 +131,16 @@ TEST_P(BothBuilds, EndTheSameWay) {
     if (!missing.empty()) GTEST_SKIP() << missing;
     const CallCase& c = GetParam();
     // Both at once: the clock on the status line reads the same minute on both.
-    auto dos = std::async(std::launch::async, [&] { return runInDosBox(c.setup, c.keys); });
-    CallOutcome onLinux = runOnLinux(c.setup, c.keys);
+    auto dos = std::async(std::launch::async, [&] { return runInDosBox(c.setup, c.script); });
+    CallOutcome onLinux = runOnLinux(c.setup, c.script);
     CallOutcome onDos = dos.get();
 
     EXPECT_EQ(onLinux.exitCode, c.exitCode);
     EXPECT_EQ(onDos.exitCode, onLinux.exitCode);
     EXPECT_EQ(onDos.screenText(), onLinux.screenText());
     if (!onLinux.colours.empty()) EXPECT_EQ(onDos.colours, onLinux.colours);
+    EXPECT_EQ(onDos.received, onLinux.received);
+    if (c.script.remote) EXPECT_FALSE(onLinux.received.empty());
     for (const std::string& text : c.screenShows)
         EXPECT_NE(onLinux.screenText().find(text), std::string::npos) << text << "\n" << onLinux.screenText();
     if (c.fileAfter) {

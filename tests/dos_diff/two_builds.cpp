@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/host/console/bios_keys.h"
 #include "platform/host/console/cp437.h"
@@ -62,6 +63,12 @@ std::vector<std::string> screenRows(const std::string& text, bool cp437Bytes) {
     return rows;
 }
 
+double monotonicSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
 void sleepSeconds(double s) {
     timespec t{time_t(s), long((s - time_t(s)) * 1e9)};
     nanosleep(&t, nullptr);
@@ -78,8 +85,11 @@ CallOutcome prepared(const DriveSetup& setup) {
 // The batch file DOSBox runs: a clear screen as a BBS leaves it, the gate under the key
 // player, then an IF ERRORLEVEL ladder that reads the screen and writes the errorlevel (the
 // screen first: every program run sets the errorlevel anew).
-std::string runBatch() {
-    std::string bat = "@ECHO OFF\r\nCLS\r\nKEYS.COM KEYS.BIN C:\\TOLVEK.COM\r\n";
+// A remote call is answered first, as the BBS does before it runs the door.
+std::string runBatch(bool remote) {
+    std::string bat = "@ECHO OFF\r\nCLS\r\n";
+    if (remote) bat += "ANSWER.COM\r\nIF ERRORLEVEL 1 EXIT\r\n";
+    bat += "KEYS.COM KEYS.BIN C:\\TOLVEK.COM\r\n";
     for (int level = 255; level >= 1; level--)
         bat += "IF ERRORLEVEL " + std::to_string(level) + " GOTO E" + std::to_string(level) + "\r\n";
     bat += "GOTO E0\r\n";
@@ -89,7 +99,9 @@ std::string runBatch() {
     return bat;
 }
 
-std::string dosBoxConfig(const std::string& drive) {
+// COM2 is DOSBox's soft modem, taking calls on a loopback port, when the call is remote.
+std::string dosBoxConfig(const std::string& drive, uint16_t modemPort) {
+    std::string com2 = modemPort ? "modem listenport:" + std::to_string(modemPort) : "disabled";
     return "[sdl]\noutput=surface\n"
            "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
            "[render]\nframeskip=0\n"
@@ -98,7 +110,7 @@ std::string dosBoxConfig(const std::string& drive) {
            "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
            "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
            "[joystick]\njoysticktype=none\n"
-           "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"
+           "[serial]\nserial1=disabled\nserial2=" + com2 + "\nserial3=disabled\nserial4=disabled\n"
            "[dos]\nxms=false\nems=false\numb=false\n"
            "[autoexec]\nmount c \"" + drive + "\"\nc:\nRUN.BAT\n";
 }
@@ -125,7 +137,53 @@ void copyInto(const std::string& from, const std::string& to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
+const double CALLER_WAIT_SECONDS = 40;
+
+void playCaller(Caller& caller, const std::vector<CallerStep>& steps) {
+    for (const CallerStep& step : steps) {
+        if (!step.waitFor.empty() && !caller.waitFor(step.waitFor, CALLER_WAIT_SECONDS)) break;
+        if (step.hangUp) {
+            caller.hangUp();
+            return;
+        }
+        caller.type(step.type);
+    }
+    caller.readToEnd(CALLER_WAIT_SECONDS);
+}
+
+// DOSBox's modem takes a call only while DTR is on and drops one that comes too early: the
+// caller tries again until the line stays up and the first bytes arrive.
+std::unique_ptr<Caller> dialDosBoxModem(uint16_t port) {
+    double until = monotonicSeconds() + CALLER_WAIT_SECONDS;
+    while (monotonicSeconds() < until) {
+        auto caller = std::make_unique<Caller>(false);
+        if (caller->connectTo(port, 1) &&
+            caller->waitUntil([](const std::string& got) { return !got.empty(); }, 15))
+            return caller;
+        sleepSeconds(0.2);
+    }
+    return nullptr;
+}
+
+void playOperator(NodeConsole& console, const std::vector<ScriptKey>& keys) {
+    for (const ScriptKey& k : keys) {
+        if (k.pauseTicks > 0) sleepSeconds(k.pauseTicks * TICK_SECONDS);
+        else if (!k.waitFor.empty()) console.waitForScreen(k.waitFor);
+        else console.press(KeyStroke{k.scan, k.character, false});
+    }
+}
+
 }  // namespace
+
+CallerStep callerTypes(const std::string& waitFor, const std::string& type) { return {waitFor, type, false}; }
+CallScript remoteCall(std::vector<CallerStep> caller, std::vector<ScriptKey> keys) {
+    CallScript script(std::move(keys));
+    script.remote = true;
+    script.caller = std::move(caller);
+    return script;
+}
+
+CallerStep callerHangsUp(const std::string& waitFor) { return {waitFor, "", true}; }
 
 std::vector<ScriptKey> typed(const std::string& text) {
     std::vector<ScriptKey> keys;
@@ -177,47 +235,50 @@ std::string dosBoxMissing() {
 
 // The Linux build with its local console on a socket when there are keys to press (the
 // keys go up it, the screen comes down), else dumped at the exit.
-CallOutcome runOnLinux(const DriveSetup& setup, const std::vector<ScriptKey>& keys) {
+CallOutcome runOnLinux(const DriveSetup& setup, const CallScript& script) {
     CallOutcome outcome = prepared(setup);
     const std::string socketPath = outcome.drive + "/console.sock";
     std::map<std::string, std::string> env;
-    if (!keys.empty()) env["TOLVEK_CONSOLE"] = "socket:" + socketPath;
+    if (!script.keys.empty()) env["TOLVEK_CONSOLE"] = "socket:" + socketPath;
+    uint16_t port = freeLoopbackPort();
+    if (script.remote) env["TOLVEK_COM2"] = "listen:127.0.0.1:" + std::to_string(port);
     GateProcess gate(*outcome.keep, env);
-    if (keys.empty()) {
-        outcome.exitCode = gate.waitExit(LINUX_BOUND_SECONDS);
-        outcome.screen = screenRows(gate.localScreen(), false);
-        return outcome;
+    Caller caller(false);
+    std::thread callerThread;
+    if (script.remote && waitForLoopbackListener(port) && caller.connectTo(port))
+        callerThread = std::thread([&] { playCaller(caller, script.caller); });
+    if (!script.keys.empty()) {
+        std::unique_ptr<NodeConsole> console;
+        for (int tries = 0; tries < 500 && !(console && console->attached()); tries++) {
+            if (tries) sleepSeconds(0.01);
+            console = std::make_unique<NodeConsole>(socketPath);
+        }
+        playOperator(*console, script.keys);
+        console->waitForEnd();
+        outcome.screen = screenRows(console->screenText(), true);
+        outcome.colours = console->attributeText();
     }
-    std::unique_ptr<NodeConsole> console;
-    for (int tries = 0; tries < 500 && !(console && console->attached()); tries++) {
-        if (tries) sleepSeconds(0.01);
-        console = std::make_unique<NodeConsole>(socketPath);
-    }
-    for (const ScriptKey& k : keys) {
-        if (k.pauseTicks > 0) sleepSeconds(k.pauseTicks * TICK_SECONDS);
-        else if (!k.waitFor.empty()) console->waitForScreen(k.waitFor);
-        else console->press(KeyStroke{k.scan, k.character, false});
-    }
-    console->waitForEnd();
-    std::string raw = console->screenText();
-    outcome.colours = console->attributeText();
     outcome.exitCode = gate.waitExit(LINUX_BOUND_SECONDS);
-    outcome.screen = screenRows(raw, true);
+    if (script.keys.empty()) outcome.screen = screenRows(gate.localScreen(), false);
+    if (callerThread.joinable()) callerThread.join();
+    outcome.received = caller.received();
     return outcome;
 }
 
-CallOutcome runInDosBox(const DriveSetup& setup, const std::vector<ScriptKey>& keys) {
+CallOutcome runInDosBox(const DriveSetup& setup, const CallScript& script) {
     CallOutcome outcome = prepared(setup);
     const std::string& drive = outcome.drive;
     copyInto(TOLVEK_DOS_DIR "/TOLVEK.COM", drive + "/TOLVEK.COM");
     copyInto(TOLVEK_DOS_DIR "/helpers/keys.com", drive + "/KEYS.COM");
     copyInto(TOLVEK_DOS_DIR "/helpers/screen.com", drive + "/SCREEN.COM");
-    writeFile(drive + "/KEYS.BIN", keyScript(keys));
-    writeFile(drive + "/RUN.BAT", runBatch());
+    copyInto(TOLVEK_DOS_DIR "/helpers/answer.com", drive + "/ANSWER.COM");
+    writeFile(drive + "/KEYS.BIN", keyScript(script.keys));
+    writeFile(drive + "/RUN.BAT", runBatch(script.remote));
+    uint16_t port = freeLoopbackPort();
     // DOSBox's own files (its configuration, its home) stay out of the drive.
     const std::string home = drive + ".dosbox";
     fs::create_directories(home);
-    writeFile(home + "/dosbox.conf", dosBoxConfig(drive));
+    writeFile(home + "/dosbox.conf", dosBoxConfig(drive, script.remote ? port : 0));
     pid_t pid = fork();
     if (pid == 0) {
         setenv("HOME", home.c_str(), 1);
@@ -229,6 +290,14 @@ CallOutcome runInDosBox(const DriveSetup& setup, const std::vector<ScriptKey>& k
               (char*)nullptr);
         _exit(127);
     }
+    std::unique_ptr<Caller> caller;
+    std::thread callerThread;
+    if (script.remote) {
+        callerThread = std::thread([&] {
+            caller = dialDosBoxModem(port);
+            if (caller) playCaller(*caller, script.caller);
+        });
+    }
     int status = 0;
     for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited++) {
         if (waited > DOSBOX_BOUND_SECONDS * 100) {
@@ -238,6 +307,8 @@ CallOutcome runInDosBox(const DriveSetup& setup, const std::vector<ScriptKey>& k
         }
         sleepSeconds(0.01);
     }
+    if (callerThread.joinable()) callerThread.join();
+    if (caller) outcome.received = caller->received();
     std::string level = readFile(drive + "/EXIT.TXT");
     if (!level.empty()) outcome.exitCode = atoi(level.c_str());
     // A run that did not end leaves the screen as it was when the key script ran out.
@@ -251,7 +322,7 @@ CallOutcome runInDosBox(const DriveSetup& setup, const std::vector<ScriptKey>& k
                           outcome.colours.end());
     outcome.screen = screenRows(screen, true);
     for (const char* ours : {"TOLVEK.COM", "KEYS.COM", "SCREEN.COM", "KEYS.BIN", "RUN.BAT",
-                             "SCREEN.TXT", "EXIT.TXT", "WAITING.TXT", "COLOURS.TXT",
+                             "SCREEN.TXT", "EXIT.TXT", "WAITING.TXT", "COLOURS.TXT", "ANSWER.COM",
                              "WAITCOLR.TXT"})
         fs::remove(drive + "/" + ours);
     fs::remove_all(home);

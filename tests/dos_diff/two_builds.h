@@ -34,6 +34,25 @@ std::vector<ScriptKey> operator+(std::vector<ScriptKey> a, const std::vector<Scr
 
 typedef std::function<void(const GateDirectory&)> DriveSetup;
 
+// What the caller on COM2 does, step by step: waits until the bytes received show a text,
+// then types; or hangs up.
+struct CallerStep {
+    std::string waitFor;
+    std::string type;
+    bool hangUp = false;
+};
+CallerStep callerTypes(const std::string& waitFor, const std::string& type);
+CallerStep callerHangsUp(const std::string& waitFor);
+
+// A call: the operator's keys, and for a remote call (DOOR.SYS on COM2) the caller's steps.
+struct CallScript {
+    CallScript(std::vector<ScriptKey> operatorKeys = {}) : keys(std::move(operatorKeys)) {}
+    CallScript(std::initializer_list<ScriptKey> operatorKeys) : keys(operatorKeys) {}
+    std::vector<ScriptKey> keys;
+    bool remote = false;
+    std::vector<CallerStep> caller;
+};
+
 struct CallOutcome {
     int exitCode = -1;           // -1: the run did not end within its bound
     std::vector<std::string> screen;  // 25 rows in UTF-8, trailing blanks cut
@@ -42,6 +61,7 @@ struct CallOutcome {
     // run could not tell them (a Linux run without keys dumps text only).
     std::string colours;
     std::string file(const std::string& relative) const;  // a file of drive C: after the run
+    std::string received;             // every byte the caller received
     std::string drive;                // the drive's directory (kept until the outcome goes)
     std::shared_ptr<GateDirectory> keep;
 };
@@ -49,7 +69,10 @@ struct CallOutcome {
 // Empty when DOSBox can run the calls, else why not.
 std::string dosBoxMissing();
 
-CallOutcome runOnLinux(const DriveSetup& setup, const std::vector<ScriptKey>& keys);
-CallOutcome runInDosBox(const DriveSetup& setup, const std::vector<ScriptKey>& keys);
+// A remote call on COM2 with the caller's steps and the operator's keys.
+CallScript remoteCall(std::vector<CallerStep> caller, std::vector<ScriptKey> keys = {});
+
+CallOutcome runOnLinux(const DriveSetup& setup, const CallScript& script);
+CallOutcome runInDosBox(const DriveSetup& setup, const CallScript& script);
 
 #endif

@@ -8,6 +8,7 @@ extern "C" {
 size_t strlen(const char* s);
 size_t strnlen(const char* s, size_t limit);
 int strcmp(const char* a, const char* b);
+int strncmp(const char* a, const char* b, size_t limit);
 void* memset(void* to, int value, size_t count);
 void* memcpy(void* to, const void* from, size_t count);
 void* memmove(void* to, const void* from, size_t count);
