@@ -8,7 +8,7 @@ GCC_INCLUDE := $(shell $(DOS_CXX) -print-file-name=include)
 
 DOS_FLAGS := -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
   -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector \
-  -fno-tree-loop-distribute-patterns -fno-builtin -ffunction-sections -fdata-sections \
+  -fno-tree-loop-distribute-patterns -fno-builtin -ffunction-sections -fdata-sections -fstack-usage \
   -std=gnu++20 -Wall -Wextra -Wno-missing-field-initializers \
   -nostdinc -isystem platform/dos/include -isystem $(GCC_INCLUDE) -I.
 
@@ -39,11 +39,11 @@ $(OUT)/helpers/%.elf: $(OUT)/obj/tests/dos_programs/%.o $(PLATFORM_OBJECTS) plat
 	@mkdir -p $(dir $@)
 	$(LINK) -o $@ $(filter %.o,$^)
 
-$(OUT)/obj/%.o: %.cpp
+$(OUT)/obj/%.o: %.cpp platform/dos/build.mk
 	@mkdir -p $(dir $@)
 	$(DOS_CXX) $(DOS_FLAGS) -MMD -MP -c $< -o $@
 
-$(OUT)/obj/%.o: %.S
+$(OUT)/obj/%.o: %.S platform/dos/build.mk
 	@mkdir -p $(dir $@)
 	$(DOS_CXX) -m16 -c $< -o $@
 

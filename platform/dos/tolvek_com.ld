@@ -23,6 +23,8 @@ SECTIONS
     __heap_start = __bss_end;
     __stack_top = 0x10000 - 16;
     __heap_end = 0x10000 - STACK_BYTES;
-    ASSERT(__heap_start + 4096 <= __heap_end, "TOLVEK.COM leaves less than 4 KB of heap")
+    /* The budget: the program allocates about 5.3 KB (the receive ring and the text file's
+       buffer); 8 KB of heap keep room for a larger ring. */
+    ASSERT(__heap_start + 8192 <= __heap_end, "TOLVEK.COM leaves less than 8 KB of heap")
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.fini_array*) *(.dtors) }
 }
