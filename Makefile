@@ -1,4 +1,5 @@
-# make        builds what installs: build/tolvek, build/tolvek-console, the man pages
+# make        builds what installs: build/tolvek, build/tolvek-console, the man pages,
+#             build/dos/TOLVEK.COM
 # make demo   builds and starts a local session from examples/ in this terminal
 # make dos    builds build/dos/TOLVEK.COM, the gate for MS-DOS on a 386 or later
 # make check  builds and runs every test
@@ -13,7 +14,7 @@ FUZZ_SECONDS ?= 60
 .PHONY: all deps configure demo dos check bench package clean fuzz
 
 all: configure
-	cmake --build $(BUILD) --target tolvek tolvek-console man-pages -j $(JOBS)
+	cmake --build $(BUILD) --target tolvek tolvek-console man-pages dos -j $(JOBS)
 
 deps:
 	@sh scripts/install-deps.sh
