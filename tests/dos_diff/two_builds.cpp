@@ -86,10 +86,11 @@ CallOutcome prepared(const DriveSetup& setup) {
 // player, then an IF ERRORLEVEL ladder that reads the screen and writes the errorlevel (the
 // screen first: every program run sets the errorlevel anew).
 // A remote call is answered first, as the BBS does before it runs the door.
-std::string runBatch(bool remote) {
+std::string runBatch(const CallScript& script) {
     std::string bat = "@ECHO OFF\r\nCLS\r\n";
-    if (remote) bat += "ANSWER.COM\r\nIF ERRORLEVEL 1 EXIT\r\n";
-    bat += "KEYS.COM KEYS.BIN C:\\TOLVEK.COM\r\n";
+    if (script.remote) bat += "ANSWER.COM\r\nIF ERRORLEVEL 1 EXIT\r\n";
+    bat += script.dosCommand.empty() ? "KEYS.COM KEYS.BIN C:\\TOLVEK.COM" : script.dosCommand;
+    bat += "\r\n";
     for (int level = 255; level >= 1; level--)
         bat += "IF ERRORLEVEL " + std::to_string(level) + " GOTO E" + std::to_string(level) + "\r\n";
     bat += "GOTO E0\r\n";
@@ -228,7 +229,8 @@ std::string CallOutcome::file(const std::string& relative) const { return readFi
 std::string dosBoxMissing() {
     if (access(DOSBOX, X_OK) != 0) return "dosbox is not installed (scripts/install-deps.sh installs it)";
     for (const char* f : {TOLVEK_DOS_DIR "/TOLVEK.COM", TOLVEK_DOS_DIR "/helpers/keys.com",
-                          TOLVEK_DOS_DIR "/helpers/screen.com"})
+                          TOLVEK_DOS_DIR "/helpers/screen.com", TOLVEK_DOS_DIR "/helpers/answer.com",
+                          TOLVEK_DOS_DIR "/helpers/files.com"})
         if (access(f, R_OK) != 0) return std::string(f) + " is not built (make dos)";
     return "";
 }
@@ -265,6 +267,26 @@ CallOutcome runOnLinux(const DriveSetup& setup, const CallScript& script) {
     return outcome;
 }
 
+CallOutcome runProgramOnLinux(const DriveSetup& setup, const std::string& program,
+                              const std::vector<std::string>& args) {
+    CallOutcome outcome = prepared(setup);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(outcome.drive.c_str()) != 0) _exit(120);
+        setenv("TOLVEK_DRIVE_C", outcome.drive.c_str(), 1);
+        setenv("TOLVEK_CONSOLE", "none", 1);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(121);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
 CallOutcome runInDosBox(const DriveSetup& setup, const CallScript& script) {
     CallOutcome outcome = prepared(setup);
     const std::string& drive = outcome.drive;
@@ -273,7 +295,8 @@ CallOutcome runInDosBox(const DriveSetup& setup, const CallScript& script) {
     copyInto(TOLVEK_DOS_DIR "/helpers/screen.com", drive + "/SCREEN.COM");
     copyInto(TOLVEK_DOS_DIR "/helpers/answer.com", drive + "/ANSWER.COM");
     writeFile(drive + "/KEYS.BIN", keyScript(script.keys));
-    writeFile(drive + "/RUN.BAT", runBatch(script.remote));
+    copyInto(TOLVEK_DOS_DIR "/helpers/files.com", drive + "/FILES.COM");
+    writeFile(drive + "/RUN.BAT", runBatch(script));
     uint16_t port = freeLoopbackPort();
     // DOSBox's own files (its configuration, its home) stay out of the drive.
     const std::string home = drive + ".dosbox";
@@ -322,7 +345,7 @@ CallOutcome runInDosBox(const DriveSetup& setup, const CallScript& script) {
                           outcome.colours.end());
     outcome.screen = screenRows(screen, true);
     for (const char* ours : {"TOLVEK.COM", "KEYS.COM", "SCREEN.COM", "KEYS.BIN", "RUN.BAT",
-                             "SCREEN.TXT", "EXIT.TXT", "WAITING.TXT", "COLOURS.TXT", "ANSWER.COM",
+                             "SCREEN.TXT", "EXIT.TXT", "WAITING.TXT", "COLOURS.TXT", "ANSWER.COM", "FILES.COM",
                              "WAITCOLR.TXT"})
         fs::remove(drive + "/" + ours);
     fs::remove_all(home);

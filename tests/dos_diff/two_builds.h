@@ -49,6 +49,9 @@ struct CallScript {
     CallScript(std::vector<ScriptKey> operatorKeys = {}) : keys(std::move(operatorKeys)) {}
     CallScript(std::initializer_list<ScriptKey> operatorKeys) : keys(operatorKeys) {}
     std::vector<ScriptKey> keys;
+    // What the DOS side runs in place of the gate under the key player, when not empty: a
+    // helper program's command line.
+    std::string dosCommand;
     bool remote = false;
     std::vector<CallerStep> caller;
 };
@@ -73,6 +76,9 @@ std::string dosBoxMissing();
 CallScript remoteCall(std::vector<CallerStep> caller, std::vector<ScriptKey> keys = {});
 
 CallOutcome runOnLinux(const DriveSetup& setup, const CallScript& script);
+// A host program on the emulated PC in place of the gate, drive C: its working directory.
+CallOutcome runProgramOnLinux(const DriveSetup& setup, const std::string& program,
+                              const std::vector<std::string>& args);
 CallOutcome runInDosBox(const DriveSetup& setup, const CallScript& script);
 
 #endif
