@@ -137,7 +137,7 @@ TEST_P(BothBuilds, EndTheSameWay) {
 
     EXPECT_EQ(onLinux.exitCode, c.exitCode);
     EXPECT_EQ(onDos.exitCode, onLinux.exitCode);
-    EXPECT_EQ(onDos.screenText(), onLinux.screenText());
+    EXPECT_EQ(onDos.comparableScreen(), onLinux.comparableScreen());
     if (!onLinux.colours.empty()) EXPECT_EQ(onDos.colours, onLinux.colours);
     EXPECT_EQ(onDos.received, onLinux.received);
     if (c.script.remote) EXPECT_FALSE(onLinux.received.empty());

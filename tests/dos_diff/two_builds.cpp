@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -27,6 +28,7 @@ const int DOSBOX_BOUND_SECONDS = 90;
 const double TICK_SECONDS = 65536.0 / 1193182.0;
 
 const char* DOSBOX = "/usr/bin/dosbox";
+const size_t STATUS_FIRST_ROW = 23;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -221,6 +223,17 @@ std::vector<ScriptKey> operator+(std::vector<ScriptKey> a, const std::vector<Scr
 std::string CallOutcome::screenText() const {
     std::string text;
     for (const std::string& row : screen) text += row + "\n";
+    return text;
+}
+
+// The status rows' clock readings (the time of day and the login time, "hh:mm") are the
+// moment each run drew them: the two runs start seconds apart, so a minute may turn between
+// them. Those digits alone are taken out of the comparison.
+std::string CallOutcome::comparableScreen() const {
+    static const std::regex clock(R"(\b\d\d:\d\d\b)");
+    std::string text;
+    for (size_t row = 0; row < screen.size(); row++)
+        text += (row >= STATUS_FIRST_ROW ? std::regex_replace(screen[row], clock, "hh:mm") : screen[row]) + "\n";
     return text;
 }
 

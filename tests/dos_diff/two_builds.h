@@ -60,6 +60,7 @@ struct CallOutcome {
     int exitCode = -1;           // -1: the run did not end within its bound
     std::vector<std::string> screen;  // 25 rows in UTF-8, trailing blanks cut
     std::string screenText() const;   // the rows, each ended by a line feed
+    std::string comparableScreen() const;  // the same with the status rows' clock as hh:mm
     // The colours: 25 rows of 160 hex digits, each ended by a line feed; empty where the
     // run could not tell them (a Linux run without keys dumps text only).
     std::string colours;
