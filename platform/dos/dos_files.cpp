@@ -14,6 +14,7 @@ enum : uint8_t {
     DOS_CLOSE = 0x3E,
     DOS_READ = 0x3F,
     DOS_WRITE = 0x40,
+    DOS_DELETE = 0x41,
     DOS_SEEK = 0x42,
     DOS_CREATE_NEW = 0x5B,
     ACCESS_READ = 0x00,
@@ -149,6 +150,14 @@ int dosOpenHandle(const char* path, uint8_t access, int* handle) {
     if (handle) *handle = opened;
     else dosCloseHandle(opened);
     return DOS_OK;
+}
+
+int dosRemove(const char* path) {
+    if (path == nullptr || path[0] == '\0') return fail(DOS_ERR_FILE_NOT_FOUND);
+    REGS r = {};
+    r.h.ah = DOS_DELETE;
+    r.x.dx = (uint16_t)(uintptr_t)path;
+    return handleCall(&r);
 }
 
 void dosCloseHandle(int handle) {

@@ -22,6 +22,8 @@ const char CONTRACT[] =
     "  the file is untouched: one<0d><0a>two<0d><0a> [end]\n"
     "create new, no file there: created\n"
     "  what it holds: 9999<0d><0a> [end]\n"
+    "remove a file: 0\n"
+    "remove it again: 2\n"
     "handle open, read-only deny-none: 0\n"
     "handle open of a missing file: 2\n"
     "fgets keeps size - 1 bytes: one\n"

@@ -168,12 +168,26 @@ std::unique_ptr<Caller> dialDosBoxModem(uint16_t port) {
     return nullptr;
 }
 
+// Keys between two waits are typed in one burst, as the key player on the DOS side hands
+// them out: the chat shows a burst as one pass, so both builds draw it the same way.
 void playOperator(NodeConsole& console, const std::vector<ScriptKey>& keys) {
+    std::vector<KeyStroke> burst;
+    auto typeBurst = [&] {
+        if (!burst.empty()) console.pressAll(burst);
+        burst.clear();
+    };
     for (const ScriptKey& k : keys) {
-        if (k.pauseTicks > 0) sleepSeconds(k.pauseTicks * TICK_SECONDS);
-        else if (!k.waitFor.empty()) console.waitForScreen(k.waitFor);
-        else console.press(KeyStroke{k.scan, k.character, false});
+        if (k.pauseTicks > 0) {
+            typeBurst();
+            sleepSeconds(k.pauseTicks * TICK_SECONDS);
+        } else if (!k.waitFor.empty()) {
+            typeBurst();
+            console.waitForScreen(k.waitFor);
+        } else {
+            burst.push_back(KeyStroke{k.scan, k.character, false});
+        }
     }
+    typeBurst();
 }
 
 }  // namespace

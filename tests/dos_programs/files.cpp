@@ -87,6 +87,9 @@ void dosProgramMain(int argc, char** argv) {
     }
     noteBytes("  what it holds", "NEW.LST", "rb");
 
+    noteNumber("remove a file", dosRemove("NEW.LST"));
+    noteNumber("remove it again", dosRemove("NEW.LST"));
+
     int handle = -1;
     noteNumber("handle open, read-only deny-none", dosOpenHandle("TEXT.TXT", 0x40, &handle));
     dosCloseHandle(handle);

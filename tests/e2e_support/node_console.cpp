@@ -96,8 +96,10 @@ std::string NodeConsole::attributeText() const {
     return text;
 }
 
-void NodeConsole::press(const KeyStroke& key) {
-    std::vector<uint8_t> frame;
-    appendKey(frame, key);
-    if (fd_ >= 0) send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL);
+void NodeConsole::press(const KeyStroke& key) { pressAll({key}); }
+
+void NodeConsole::pressAll(const std::vector<KeyStroke>& keys) {
+    std::vector<uint8_t> frames;
+    for (const KeyStroke& key : keys) appendKey(frames, key);
+    if (fd_ >= 0) send(fd_, frames.data(), frames.size(), MSG_NOSIGNAL);
 }

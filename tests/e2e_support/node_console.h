@@ -5,6 +5,7 @@
 #define TOLVEK_TESTS_E2E_NODE_CONSOLE_H
 
 #include <string>
+#include <vector>
 
 #include "platform/host/console/socket_console_protocol.h"
 
@@ -25,6 +26,9 @@ public:
     std::string attributeText() const;
 
     void press(const KeyStroke& key);
+    // Keys typed in one burst: their frames go out in one write, so the node finds them
+    // waiting together, as keys typed ahead into the BIOS buffer are.
+    void pressAll(const std::vector<KeyStroke>& keys);
     void detach();
 
 private:
