@@ -7,6 +7,7 @@
 #include "platform/dos/format.h"
 #include "platform/dos/real_mode.h"
 #include "platform/pc.h"
+#include "platform/shared/stream_mode.h"
 
 enum : uint8_t {
     DOS_CREATE = 0x3C,
@@ -118,23 +119,6 @@ int putByte(DosFile* f, int c) {
     return c & 0xFF;
 }
 
-struct ModeBits {
-    bool writing, text, createNew;
-};
-
-// "r", "w", then any of "t", "b", "x" (create new, writing only).
-bool parseMode(const char* mode, ModeBits* m) {
-    if (!mode || (mode[0] != 'r' && mode[0] != 'w')) return false;
-    *m = ModeBits{mode[0] == 'w', true, false};
-    for (const char* p = mode + 1; *p; p++) {
-        if (*p == 't') m->text = true;
-        else if (*p == 'b') m->text = false;
-        else if (*p == 'x' && m->writing) m->createNew = true;
-        else return false;
-    }
-    return true;
-}
-
 void toStream(void* context, char c) {
     DosFile* f = (DosFile*)context;
     if (f->writing && putByte(f, (unsigned char)c) < 0) f->eof = true;  // marks the failure
@@ -170,8 +154,8 @@ void dosCloseHandle(int handle) {
 }
 
 DosFile* dosFopen(const char* path, const char* mode) {
-    ModeBits m;
-    if (!parseMode(mode, &m)) {
+    StreamMode m;
+    if (!parseStreamMode(mode, &m)) {
         fail(DOS_ERR_INVALID_ACCESS);
         return nullptr;
     }
