@@ -11,27 +11,18 @@
 #include "platform/shared/video_functions.h"
 
 namespace {
-enum : uint8_t { KEYBOARD_INT = 0x16, KEYBOARD_READ = 0x00, KEYBOARD_STATUS = 0x01, CTRL_C = 0x03,
-                 CTRL_C_INT = 0x23 };
+enum : uint8_t { DOS_INPUT_STATUS = 0x0B };
 
 void videoCall(void*, REGS* r) { pcInt(VIDEO_INT_VECTOR, r); }
 
 AnsiConsole console(videoCall, nullptr);
 
-// A write to standard output looks for a waiting Ctrl-C first, as DOS's output functions
-// do: the next key only, and only a Ctrl-C is taken, which goes to int 23h. This is not
-// left to DOS's input status call, because DOSBox's console device takes any waiting key
-// into a buffer of its own there, out of reach of int 16h, where the program reads them.
+// A write to standard output lets DOS look for a waiting Ctrl-C first (function 0Bh does),
+// as DOS's own output functions do.
 void checkBreak() {
     REGS r = {};
-    r.h.ah = KEYBOARD_STATUS;
-    pcInt(KEYBOARD_INT, &r);
-    if ((r.x.flags & FLAG_ZERO) || r.h.al != CTRL_C) return;
-    r = REGS{};
-    r.h.ah = KEYBOARD_READ;
-    pcInt(KEYBOARD_INT, &r);
-    r = REGS{};
-    pcInt(CTRL_C_INT, &r);
+    r.h.ah = DOS_INPUT_STATUS;
+    dosCall(&r);
 }
 
 // Standard output is a text-mode stream: a line feed goes out as CR LF.

@@ -97,6 +97,11 @@ const std::vector<CallCase>& cases() {
         {"LongFileStoppedAtMore", gateFiles(ConfigFile().mode(1), DropFile(), numberedLines(60)),
          answer("MORE - ", "N") + answer(PROMPT_YES_NO, "N\r"), 0,
          {"Line 22 of the house rules.", "Returning to Tolvek Test BBS."}},
+        // A Ctrl-C at the prompt ends nothing (the program has made int 23h do nothing) and
+        // is no answer: the answer after it counts.
+        {"CtrlCAtThePrompt", gateFiles(ConfigFile().mode(1)),
+         std::vector<ScriptKey>{waitFor(PROMPT_YES_NO)} + typed("\x03n\r"), 0,
+         {"Returning to Tolvek Test BBS."}},
         {"OperatorReturnsCallerToBbs", gateFiles(ConfigFile().mode(1)),
          {waitFor(PROMPT_YES_NO), functionKey(8)}, 0, {"Returning You To The BBS"}},
         {"OperatorStatusPagesAndTime", gateFiles(ConfigFile().mode(1)),
