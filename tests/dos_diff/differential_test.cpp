@@ -1,6 +1,7 @@
 // The same whole calls on both builds: the Linux binary and TOLVEK.COM in DOSBox must end
-// with the same exit code and leave the same local screen. Each case also says what the
-// screen must show, so that two builds going wrong the same way do not pass.
+// with the same exit code, leave the same local screen (text and colours) and send the
+// caller the same bytes. Each case also says what the screen must show, so that two builds
+// going wrong the same way do not pass.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -135,7 +136,7 @@ TEST_P(BothBuilds, EndTheSameWay) {
     std::string missing = dosBoxMissing();
     if (!missing.empty()) GTEST_SKIP() << missing;
     const CallCase& c = GetParam();
-    // Both at once: the clock on the status line reads the same minute on both.
+    // Both at once, so that the two runs' clocks are close.
     auto dos = std::async(std::launch::async, [&] { return runInDosBox(c.setup, c.script); });
     CallOutcome onLinux = runOnLinux(c.setup, c.script);
     CallOutcome onDos = dos.get();
@@ -143,9 +144,13 @@ TEST_P(BothBuilds, EndTheSameWay) {
     EXPECT_EQ(onLinux.exitCode, c.exitCode);
     EXPECT_EQ(onDos.exitCode, onLinux.exitCode);
     EXPECT_EQ(onDos.comparableScreen(), onLinux.comparableScreen());
-    if (!onLinux.colours.empty()) EXPECT_EQ(onDos.colours, onLinux.colours);
+    if (!onLinux.colours.empty()) {
+        EXPECT_EQ(onDos.colours, onLinux.colours);
+    }
     EXPECT_EQ(onDos.received, onLinux.received);
-    if (c.script.remote) EXPECT_FALSE(onLinux.received.empty());
+    if (c.script.remote) {
+        EXPECT_FALSE(onLinux.received.empty());
+    }
     for (const std::string& text : c.screenShows)
         EXPECT_NE(onLinux.screenText().find(text), std::string::npos) << text << "\n" << onLinux.screenText();
     if (c.fileAfter) {
