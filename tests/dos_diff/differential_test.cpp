@@ -114,6 +114,13 @@ const std::vector<CallCase>& cases() {
         {"RemotePassword", gateFiles(ConfigFile().mode(2), DropFile().remote(2)),
          remoteCall({callerTypes("password: ", "nope\r"), callerTypes("4 tries", "Sesame\r")}), 157,
          {"Welcome to the door."}},
+        {"RemoteLongFileWithMore",
+         gateFiles(ConfigFile().mode(1), DropFile().remote(2), numberedLines(30)),
+         remoteCall({callerTypes("]ontinous", "y"), callerTypes(CALLER_YES_NO, "Y\r")}), 157,
+         {"Line 30 of the house rules.", "Welcome to the door."}},
+        {"RemotePlainCallerNotice",
+         gateFiles(ConfigFile().mode(0), DropFile().remote(2).ansi(false)),
+         remoteCall({callerTypes("Press [Any Key] To Continue", "x")}), 157, {"Welcome to the door."}},
         {"RemoteHangUpAtThePrompt", gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
          // Hung up once the prompt is there whole, its input colour too.
          remoteCall({callerHangsUp(std::string(CALLER_YES_NO) + "\x1b[0;1;37m")}), 0, {"Lost Carrier!"}},
