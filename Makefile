@@ -1,5 +1,7 @@
-# make        builds what installs: build/tolvek, build/tolvek-console, the man pages
+# make        builds what installs: build/tolvek, build/tolvek-console, the man pages,
+#             build/dos/TOLVEK.COM
 # make demo   builds and starts a local session from examples/ in this terminal
+# make dos    builds build/dos/TOLVEK.COM, the gate for MS-DOS on a 386 or later
 # make check  builds and runs every test (a passing test prints nothing)
 # make bench  builds and runs the benchmarks
 # make package builds the Debian package in $(BUILD)
@@ -13,10 +15,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure tests-configured demo check bench package clean fuzz screenshots
+.PHONY: all deps configure tests-configured demo dos check bench package clean fuzz screenshots
 
 all: configure
-	cmake --build $(BUILD) --target tolvek tolvek-console man-pages -j $(JOBS)
+	cmake --build $(BUILD) --target tolvek tolvek-console man-pages dos -j $(JOBS)
 
 deps:
 	@sh scripts/install-deps.sh build
@@ -29,6 +31,9 @@ configure: deps
 tests-configured:
 	@sh scripts/install-deps.sh check
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+dos: configure
+	cmake --build $(BUILD) --target dos
 
 demo: all
 	sh examples/demo.sh $(BUILD)/tolvek

@@ -12,7 +12,7 @@
 # Runs apt-get as root, or through sudo; without either it prints the line to run as root.
 set -e
 BUILD="build-essential cmake ninja-build pkg-config libncurses-dev libtelnet-dev file"
-CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet"
+CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet dosbox"
 FUZZ="clang"
 SCREENSHOTS="tmux python3 ansilove"
 

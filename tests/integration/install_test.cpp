@@ -30,7 +30,8 @@ TEST(Installation, ARecipeCallRunsFromWhatCmakeInstalled) {
     }
     const char* const pages[] = {"share/man/man1/tolvek.1.gz",
                                  "share/man/man1/tolvek-console.1.gz",
-                                 "share/doc/tolvek/integration.md", "share/doc/tolvek/copyright"};
+                                 "share/doc/tolvek/integration.md", "share/doc/tolvek/copyright",
+                                 "share/tolvek/dos/TOLVEK.COM"};
     for (const char* page : pages) EXPECT_EQ(access((prefix + "/" + page).c_str(), R_OK), 0) << page;
     for (const char* name : {"tolvek", "tolvek-console"}) {
         std::string unpacked = "gzip -dc '" + prefix + "/share/man/man1/" + name + ".1.gz' | cmp -s - '" +

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/integration/bbs_node.h"
-#include "tests/integration/node_console.h"
+#include "tests/e2e_support/node_console.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/host/dos/ansi_console.h"
+#include "platform/shared/ansi_console.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 

@@ -7,8 +7,8 @@
 #include <stdint.h>
 
 #include "platform/host/machine/host_source.h"
+#include "platform/shared/video_functions.h"
 
-enum { SCREEN_COLUMNS = 80, SCREEN_ROWS = 25 };
 
 // One keystroke as the PC keyboard BIOS queues it.
 struct KeyStroke {

@@ -13,29 +13,11 @@
 #include "platform/host/dos/formatted_text.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
+#include "platform/shared/stream_mode.h"
 
 namespace {
 
 DosServices::Impl& dos() { return machine().dos().impl(); }
-
-struct StreamMode {
-    bool writing = false;
-    bool text = true;
-    bool createNew = false;
-};
-
-// "r", "w", then any of "t", "b", "x" (create new, writing only).
-bool parseMode(const char* mode, StreamMode* out) {
-    if (!mode || (mode[0] != 'r' && mode[0] != 'w')) return false;
-    out->writing = mode[0] == 'w';
-    for (const char* p = mode + 1; *p; p++) {
-        if (*p == 't') out->text = true;
-        else if (*p == 'b') out->text = false;
-        else if (*p == 'x' && out->writing) out->createNew = true;
-        else return false;
-    }
-    return true;
-}
 
 // The host path of a DOS file name; 0 or the DOS error code.
 int resolveFile(const char* path, std::string* hostPath) {
@@ -99,7 +81,7 @@ void dosCloseHandle(int handle) {
 
 DosFile* dosFopen(const char* path, const char* mode) {
     StreamMode m;
-    if (!parseMode(mode, &m)) {
+    if (!parseStreamMode(mode, &m)) {
         dos().fail(DOS_ERR_INVALID_ACCESS);
         return nullptr;
     }

@@ -11,7 +11,7 @@
 
 #include "platform/host/bios/keyboard_bios.h"
 #include "platform/host/bios/timer_bios.h"
-#include "platform/host/dos/ansi_console.h"
+#include "platform/shared/ansi_console.h"
 #include "platform/host/machine/clock.h"
 #include "platform/host/machine/vector_table.h"
 

@@ -39,7 +39,8 @@ bool hasMachine() { return current != nullptr; }
 Machine::Machine(std::unique_ptr<Clock> clock)
     : clock_(std::move(clock)),
       timer_(*clock_, bda_),
-      console_(vectors_),
+      console_([](void* vectors, REGS* r) { static_cast<VectorTable*>(vectors)->call(VIDEO_INT_VECTOR, r); },
+               &vectors_),
       int21_(vectors_, keyboard_, console_, timer_, *clock_),
       dos_(new DosServices),
       previous_(current) {

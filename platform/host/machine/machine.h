@@ -20,7 +20,7 @@
 #include "platform/host/devices/io_bus.h"
 #include "platform/host/devices/pic8259.h"
 #include "platform/host/devices/speaker.h"
-#include "platform/host/dos/ansi_console.h"
+#include "platform/shared/ansi_console.h"
 #include "platform/host/dos/int21_dispatch.h"
 #include "platform/host/machine/clock.h"
 #include "platform/host/machine/host_source.h"

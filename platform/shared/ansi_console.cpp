@@ -1,7 +1,6 @@
-#include "platform/host/dos/ansi_console.h"
+#include "platform/shared/ansi_console.h"
 
-#include "platform/host/bios/video_bios.h"
-#include "platform/host/console/console_backend.h"
+#include "platform/shared/video_functions.h"
 
 namespace {
 const uint8_t kEsc = 0x1B, kBel = 0x07, kBs = 0x08, kTab = 0x09, kLf = 0x0A, kCr = 0x0D;
@@ -194,7 +193,7 @@ void AnsiConsole::video(uint8_t ah, uint8_t al, uint16_t bx, uint16_t cx, uint16
     r.x.bx = bx;
     r.x.cx = cx;
     r.x.dx = dx;
-    vectors_.call(VIDEO_INT_VECTOR, &r);
+    videoCall_(videoContext_, &r);
     if (out) *out = r;
 }
 

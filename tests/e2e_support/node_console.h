@@ -1,10 +1,11 @@
 // The sysop's side of a live node's console socket, without a terminal: attaches, keeps a
 // mirror of the node's local screen from its snapshot and diffs, sends keystrokes. Every
 // wait is bounded.
-#ifndef TOLVEK_TESTS_NODE_CONSOLE_H
-#define TOLVEK_TESTS_NODE_CONSOLE_H
+#ifndef TOLVEK_TESTS_E2E_NODE_CONSOLE_H
+#define TOLVEK_TESTS_E2E_NODE_CONSOLE_H
 
 #include <string>
+#include <vector>
 
 #include "platform/host/console/socket_console_protocol.h"
 
@@ -21,8 +22,13 @@ public:
     // Reads until the node says the session has ended; false if it closes without that.
     bool waitForEnd();
     std::string screenText() const;  // the 25 rows, each ended by a line feed
+    // The attributes: 25 rows of 160 hex digits, each ended by a line feed.
+    std::string attributeText() const;
 
     void press(const KeyStroke& key);
+    // Keys typed in one burst: their frames go out in one write, so the node finds them
+    // waiting together, as keys typed ahead into the BIOS buffer are.
+    void pressAll(const std::vector<KeyStroke>& keys);
     void detach();
 
 private:

@@ -1,4 +1,4 @@
-#include "tests/integration/node_console.h"
+#include "tests/e2e_support/node_console.h"
 
 #include <poll.h>
 #include <string.h>
@@ -83,8 +83,23 @@ std::string NodeConsole::screenText() const {
     return text;
 }
 
-void NodeConsole::press(const KeyStroke& key) {
-    std::vector<uint8_t> frame;
-    appendKey(frame, key);
-    if (fd_ >= 0) send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL);
+std::string NodeConsole::attributeText() const {
+    std::string text;
+    for (int row = 0; row < SCREEN_ROWS; row++) {
+        for (int column = 0; column < SCREEN_COLUMNS; column++) {
+            uint8_t a = screen_.cells[(row * SCREEN_COLUMNS + column) * 2 + 1];
+            text += "0123456789ABCDEF"[a >> 4];
+            text += "0123456789ABCDEF"[a & 15];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+void NodeConsole::press(const KeyStroke& key) { pressAll({key}); }
+
+void NodeConsole::pressAll(const std::vector<KeyStroke>& keys) {
+    std::vector<uint8_t> frames;
+    for (const KeyStroke& key : keys) appendKey(frames, key);
+    if (fd_ >= 0) send(fd_, frames.data(), frames.size(), MSG_NOSIGNAL);
 }

@@ -1,25 +1,28 @@
 // The DOS console driver in the manner of ANSI.SYS: bytes written to the console are
-// interpreted (SGR colours, cursor moves, erase) and reach the screen only through int 10h
-// on the vector table, so that whatever is hooked on vector 10h sees all console output:
-// the program's, DOS's and a child program's.
+// interpreted (SGR colours, cursor moves, erase) and reach the screen only through int 10h,
+// so that whatever is hooked on vector 10h sees all console output. Both PCs build it: the
+// emulated one calls int 10h on its vector table, the real one with an INT instruction.
 //
 // Line feeds go out as teletype (0Eh) AL=0Ah, cursor placement as 02h, clearing as 06h.
 // Sequences this driver does not know are passed over whole; a sequence may be split
 // across writes.
-#ifndef TOLVEK_HOST_ANSI_CONSOLE_H
-#define TOLVEK_HOST_ANSI_CONSOLE_H
+#ifndef TOLVEK_SHARED_ANSI_CONSOLE_H
+#define TOLVEK_SHARED_ANSI_CONSOLE_H
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/host/machine/vector_table.h"
+#include "platform/pc.h"
 
 class AnsiConsole {
 public:
     static const int kMaxParams = 16;
     static const int kMaxParamValue = 9999;
 
-    explicit AnsiConsole(VectorTable& vectors) : vectors_(vectors) {}
+    // How the driver calls int 10h on the PC it runs on.
+    typedef void (*VideoCall)(void* context, REGS* r);
+
+    AnsiConsole(VideoCall video, void* context) : videoCall_(video), videoContext_(context) {}
 
     void write(const uint8_t* bytes, size_t count);
     void put(uint8_t byte);
@@ -50,7 +53,8 @@ private:
     void getCursor(int* row, int* column);
     void clearBlock(int top, int left, int bottom, int right);
 
-    VectorTable& vectors_;
+    VideoCall videoCall_;
+    void* videoContext_;
     State state_ = State::Text;
     int params_[kMaxParams];
     int paramCount_ = 0;
