@@ -148,6 +148,7 @@ void Caller::typeRaw(const std::string& wire) {
     size_t sent = 0;
     while (sent < wire.size()) {
         ssize_t n = ::send(fd_, wire.data() + sent, wire.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK) n = write(fd_, wire.data() + sent, wire.size() - sent);
         if (n <= 0) return;
         sent += (size_t)n;
     }
@@ -185,6 +186,7 @@ bool Caller::readSome(int timeoutMillis) {
     if (poll(&p, 1, timeoutMillis) <= 0) return true;
     uint8_t buffer[65536];
     ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == ENOTSOCK) n = read(fd_, buffer, sizeof buffer);
     if (n <= 0) return false;
     takeData(buffer, (size_t)n);
     return true;

@@ -55,7 +55,7 @@ public:
     explicit Caller(bool telnet) : telnet_(telnet) {}
     ~Caller();
     bool connectTo(uint16_t port, double boundSeconds = 10);
-    void adopt(int fd) { fd_ = fd; }
+    void adopt(int fd) { fd_ = fd; }  // a socket, or a pseudo-terminal's master
     void type(const std::string& bytes);
     void typeRaw(const std::string& bytes);  // as they stand, telnet commands included
     // Reads until text has arrived (after `from`); false when the bound passes first.

@@ -8,10 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+bool sameFile(int a, int b) {
+    struct stat sa, sb;
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 DescriptorLine::DescriptorLine(int inFd, int outFd, bool ownsDescriptors)
     : inFd_(inFd), outFd_(outFd), owns_(ownsDescriptors) {
-    in_ = prepare(inFd);
-    out_ = outFd == inFd ? in_ : prepare(outFd);
+    in_ = prepare(inFd, false);
+    out_ = outFd == inFd ? in_ : prepare(outFd, sameFile(inFd, outFd));
     // A peer that closes a pipe or terminal must show as a dropped carrier, not kill us.
     if (!out_.socket) signal(SIGPIPE, SIG_IGN);
 }
@@ -24,17 +34,31 @@ DescriptorLine::~DescriptorLine() {
     if (outFd_ != inFd_) close(outFd_);
 }
 
-DescriptorLine::Descriptor DescriptorLine::prepare(int fd) {
+DescriptorLine::Descriptor DescriptorLine::prepare(int fd, bool alreadyRaw) {
     struct stat st;
-    Descriptor d{fd, fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode), -1, isatty(fd) == 1};
+    Descriptor d{fd, fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode), -1, isatty(fd) == 1, false, {}};
     if (d.socket) return d;  // sockets take MSG_DONTWAIT per call instead
     int flags = fcntl(fd, F_GETFL);
     if (flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0)
         d.savedFlags = flags;
+    if (d.terminal && !alreadyRaw) makeRaw(d);
     return d;
 }
 
+// Eight bits through unchanged both ways, no echo, no line editing, no signals or flow
+// control from the caller's bytes, and reads that return at once with what is there.
+void DescriptorLine::makeRaw(Descriptor& d) {
+    if (tcgetattr(d.fd, &d.savedModes) != 0) return;
+    termios raw = d.savedModes;
+    cfmakeraw(&raw);
+    raw.c_iflag &= ~(IXOFF | IXANY);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    d.modesSaved = tcsetattr(d.fd, TCSANOW, &raw) == 0;
+}
+
 void DescriptorLine::restore(const Descriptor& d) {
+    if (d.modesSaved) tcsetattr(d.fd, TCSANOW, &d.savedModes);
     if (d.savedFlags >= 0) fcntl(d.fd, F_SETFL, d.savedFlags);
 }
 
