@@ -1,33 +1,53 @@
 #!/bin/sh
-# gate-door.sh NODE WIRING: the door's "batch file" for one BBS node.
+# gate-door.sh NODE WIRING [DOOR_ARGUMENT...]: the door's "batch file" for one BBS node.
 #
-# Runs the Tolvek gate for NODE with the caller's line wired as WIRING (a TOLVEK_COM1
-# value: stdio, fd:N, tcp:HOST:PORT, tty:DEVICE, with options such as ,telnet), then acts
-# on its exit status as a DOS batch file tests the errorlevel:
+# Runs the Tolvek gate for NODE with the caller's line wired as WIRING, then acts on its
+# exit status as a DOS batch file tests the errorlevel:
 #   157  the caller passed: run the door
 #   0    back to the BBS (refused, out of time, idle, sent back, or hung up)
 #   1    a start-up error: logged, and back to the BBS
+# Every ending is written to the log with its reason.
+#
+# WIRING is a TOLVEK_COM1 value (stdio, fd:N, tcp:HOST:PORT, tty:DEVICE, with options such
+# as ,telnet), or a bare socket number N, as a BBS passes that runs its doors as
+# "COMMAND NODE SOCKET": that is fd:N with the options of SOCKET_OPTIONS.
+#
+# The door is run with the DOOR_ARGUMENTs; without any, with NODE (and, for a bare socket
+# number, NODE SOCKET: the door is started as the BBS started this script).
 #
 # Settings, with their defaults:
-#   GATE_DIR     /srv/bbs/doors/gate       the gate's directory: nodeN.cnf, the text file
-#   NODES_DIR    /srv/bbs/nodes            where the BBS writes nodeN/door.sys (drive D:)
-#   CONSOLE_DIR  /run/tolvek               the nodes' console sockets
-#   DOOR         /srv/bbs/doors/game/run   the door itself, run with the node number
-#   GATE_LOG     $GATE_DIR/gate.log        where start-up errors are written
-#   TOLVEK       tolvek
+#   GATE_DIR        /srv/bbs/doors/gate       the gate's directory: nodeN.cnf, the text file
+#   NODES_DIR       /srv/bbs/nodes            drive D: of the gate, where the drop files are
+#   CONSOLE_DIR     /run/tolvek               the nodes' console sockets
+#   DOOR            /srv/bbs/doors/game/run   the door itself
+#   SOCKET_OPTIONS  telnet                    line options for a bare socket number
+#   GATE_LOG        $GATE_DIR/gate.log        where every ending is written
+#   TOLVEK          tolvek
 set -u
-node=${1:?usage: gate-door.sh NODE WIRING}
-wiring=${2:?usage: gate-door.sh NODE WIRING}
+usage='usage: gate-door.sh NODE WIRING [DOOR_ARGUMENT...]'
+node=${1:?$usage}
+wiring=${2:?$usage}
+shift 2
 GATE_DIR=${GATE_DIR:-/srv/bbs/doors/gate}
 NODES_DIR=${NODES_DIR:-/srv/bbs/nodes}
 CONSOLE_DIR=${CONSOLE_DIR:-/run/tolvek}
 DOOR=${DOOR:-/srv/bbs/doors/game/run}
+SOCKET_OPTIONS=${SOCKET_OPTIONS-telnet}
 GATE_LOG=${GATE_LOG:-$GATE_DIR/gate.log}
 TOLVEK=${TOLVEK:-tolvek}
 
 log() {
     printf '%s node %s: %s\n' "$(date '+%Y-%m-%d %H:%M:%S')" "$node" "$*" >>"$GATE_LOG"
 }
+
+case $wiring in
+*[!0-9]*) line=$wiring ;;
+*)
+    line=fd:$wiring${SOCKET_OPTIONS:+,$SOCKET_OPTIONS}
+    [ $# -gt 0 ] || set -- "$node" "$wiring"
+    ;;
+esac
+[ $# -gt 0 ] || set -- "$node"
 
 cd "$GATE_DIR" || exit 1
 # /run is emptied at every boot: the console directory is made again when it is missing,
@@ -37,17 +57,33 @@ if ! [ -d "$CONSOLE_DIR" ] && ! mkdir -p -m 0700 "$CONSOLE_DIR" 2>/dev/null; the
     log "no console directory $CONSOLE_DIR; running headless"
     console=none
 fi
-TOLVEK_COM1=$wiring \
+TOLVEK_COM1=$line \
 TOLVEK_CONSOLE=$console \
 TOLVEK_DRIVE_D=$NODES_DIR \
     "$TOLVEK" "node$node.cnf" 2>>"$GATE_LOG"
 status=$?
 
 case $status in
-157) exec "$DOOR" "$node" ;;
-0) exit 0 ;;
+157)
+    if ! [ -f "$DOOR" ] || ! [ -x "$DOOR" ]; then
+        log "passed the gate, but the door $DOOR is not an executable file"
+        exit 1
+    fi
+    log "passed the gate; running $DOOR $*"
+    exec "$DOOR" "$@"
+    ;;
+0)
+    log "back to the BBS: refused, out of time, idle, sent back by the sysop, or hung up"
+    exit 0
+    ;;
+1) log "tolvek start-up error, exit status 1 (the reason is above)" ;;
+126 | 127) log "tolvek could not be run as $TOLVEK, exit status $status" ;;
 *)
-    log "tolvek start-up error, exit status $status"
-    exit 1
+    if [ "$status" -gt 128 ]; then
+        log "tolvek ended by signal $((status - 128))"
+    else
+        log "tolvek start-up error, exit status $status"
+    fi
     ;;
 esac
+exit 1
