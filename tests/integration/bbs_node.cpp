@@ -151,12 +151,20 @@ bool BbsNode::callIn() {
     std::string port;
     while ((port = readFile("port")).empty() && monotonicSeconds() < giveUp) usleep(10000);
     if (port.empty()) return false;
-    caller_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(atoi(port.c_str())));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    // A port named before its listener is up (a BBS started by hand) is tried again.
+    while (monotonicSeconds() < giveUp) {
+        caller_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
+        close(caller_);
+        caller_ = -1;
+        if (errno != ECONNREFUSED) return false;
+        usleep(20000);
+    }
+    return false;
 }
 
 void BbsNode::type(const std::string& bytes) {
