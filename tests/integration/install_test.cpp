@@ -3,16 +3,15 @@
 // doc/integration.md as it is written, and the demo.
 #include <gtest/gtest.h>
 #include <libgen.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/e2e_support/remote_call.h"
 #include "tests/e2e_support/tmux_pane.h"
 #include "tests/integration/bbs_node.h"
 
@@ -51,18 +50,6 @@ std::string shellBlocksOf(const std::string& heading) {
         if (inBlock) blocks += line + "\n";
     }
     return blocks;
-}
-
-int freeLoopbackPort() {
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-    close(probe);
-    return ntohs(address.sin_port);
 }
 
 TEST(Installation, ARecipeCallRunsFromWhatCmakeInstalled) {
