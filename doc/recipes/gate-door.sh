@@ -1,5 +1,6 @@
 #!/bin/sh
-# gate-door.sh NODE WIRING [DOOR_ARGUMENT...]: the door's "batch file" for one BBS node.
+# gate-door.sh [-d DROP_FILE] NODE WIRING [DOOR_ARGUMENT...]: the door's "batch file" for
+# one BBS node.
 #
 # Runs the Tolvek gate for NODE with the caller's line wired as WIRING, then acts on its
 # exit status as a DOS batch file tests the errorlevel:
@@ -11,6 +12,9 @@
 # WIRING is a TOLVEK_COM1 value (stdio, fd:N, tcp:HOST:PORT, tty:DEVICE, with options such
 # as ,telnet), or a bare socket number N, as a BBS passes that runs its doors as
 # "COMMAND NODE SOCKET": that is fd:N with the options of SOCKET_OPTIONS.
+#
+# With -d, DROP_FILE (the BBS's DOOR.SYS for this call) is first copied to
+# NODES_DIR/nodeN/DOOR.SYS, where a configuration whose line 1 is D:\NODEn reads it.
 #
 # The door is run with the DOOR_ARGUMENTs; without any, with NODE (and, for a bare socket
 # number, NODE SOCKET: the door is started as the BBS started this script).
@@ -24,7 +28,12 @@
 #   GATE_LOG        $GATE_DIR/gate.log        where every ending is written
 #   TOLVEK          tolvek
 set -u
-usage='usage: gate-door.sh NODE WIRING [DOOR_ARGUMENT...]'
+usage='usage: gate-door.sh [-d DROP_FILE] NODE WIRING [DOOR_ARGUMENT...]'
+drop_file=
+if [ "${1:-}" = -d ]; then
+    drop_file=${2:?$usage}
+    shift 2
+fi
 node=${1:?$usage}
 wiring=${2:?$usage}
 shift 2
@@ -50,6 +59,14 @@ esac
 [ $# -gt 0 ] || set -- "$node"
 
 cd "$GATE_DIR" || exit 1
+# A BBS that names the drop file it wrote (a path that may change from call to call) has it
+# copied to where the node's configuration reads it.
+if [ -n "$drop_file" ]; then
+    if ! mkdir -p "$NODES_DIR/node$node" || ! cp "$drop_file" "$NODES_DIR/node$node/DOOR.SYS"; then
+        log "the drop file $drop_file could not be copied to $NODES_DIR/node$node"
+        exit 1
+    fi
+fi
 # /run is emptied at every boot: the console directory is made again when it is missing,
 # and a node that cannot have its console still takes its call, headless.
 console=socket:$CONSOLE_DIR/node$node.sock

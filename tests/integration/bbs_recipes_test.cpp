@@ -25,7 +25,8 @@ void PrintTo(const BbsRecipe& r, std::ostream* os) { *os << r.name; }
 const BbsRecipe kRecipes[] = {
     {"Synchronet", "synchronet", {"%#", "fd:%H", "%#", "%H"}, "D:\\NODE1", false, true},
     {"Wwiv", "wwiv", {"%N", "fd:%H,telnet"}, "D:\\NODE1", true, false},
-    {"Enigma", "enigma", {"{node}", "tcp:127.0.0.1:{srvPort}"}, "D:\\NODE1", false, false},
+    {"Enigma", "enigma", {"-d", "{dropFile}", "{node}", "tcp:127.0.0.1:{srvPort}"}, "D:\\NODE1",
+     false, false},
     {"Mystic", "mystic", {"%N", "stdio"}, "D:\\TEMP1", false, false},
     {"Magicka", "magicka", {}, "D:\\NODE1", true, true},
 };
@@ -97,8 +98,9 @@ TEST_P(DefaultModesPty, ThePasswordIsNeverEchoedAndEnterArrives) {
     BbsNode node;
     node.configureGate(2, "swordfish");
     std::string bbs = GetParam();
-    std::string nodePlaceholder = bbs == "synchronet" ? "%#" : bbs == "wwiv" ? "%N" : "{node}";
-    node.startBbs(bbs + "-stdio", {nodePlaceholder, "stdio"});
+    std::vector<std::string> arguments = {bbs == "synchronet" ? "%#" : "%N", "stdio"};
+    if (bbs == "enigma") arguments = {"-d", "{dropFile}", "{node}", "stdio"};
+    node.startBbs(bbs + "-stdio", arguments);
     ASSERT_TRUE(node.callIn());
 
     ASSERT_TRUE(node.waitFor("Please enter password: ")) << node.seen();

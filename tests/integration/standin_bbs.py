@@ -17,7 +17,8 @@ file, placeholders and way of starting the door:
     synchronet-stdio  the caller on a pseudo-terminal in its default modes
     wwiv              %N node, %H the caller's own telnet socket
     wwiv-stdio        the caller on a pseudo-terminal in its default modes
-    enigma            {node}, {srvPort}: the door connects back to a raw loopback port
+    enigma            {node}, {dropFile}, {srvPort}: the door connects back to a raw
+                      loopback port
     enigma-stdio      the caller on a pseudo-terminal in its default modes
     mystic            %N node; the command line run by /bin/sh, the caller on stdio
     magicka           the command run as COMMAND NODE SOCKET, SOCKET its telnet socket
@@ -61,7 +62,8 @@ LAYOUTS = {
     # COM1 without a colon; the real name; no record locking, so the node shows as 0.
     "wwiv": drop_layout("door.sys", "node{node}", "\n", {1: "COM1", 40: "N"}),
     # 57600 on lines 2 and 5; 256 minutes on lines 19 and 42 whatever the caller has.
-    "enigma": drop_layout("DOOR.SYS", "node{node}", "\r\n",
+    # Written where the gate does not look: the door command names it with {dropFile}.
+    "enigma": drop_layout("DOOR.SYS", "enigma/drop{node}", "\r\n",
                           {2: "57600", 5: "57600", 19: "256", 42: "256"}),
     "mystic": drop_layout("DOOR.SYS", "temp{node}", "\r\n", {}),
     # Lines it leaves empty: the reads after them take later lines.
@@ -77,9 +79,10 @@ def write_drop_file(layout, nodes_dir, node):
     node_dir = os.path.join(nodes_dir, layout["directory"].format(node=node))
     os.makedirs(node_dir, exist_ok=True)
     text = "".join(line.format(node=node) + layout["line_end"] for line in lines)
-    with open(os.path.join(node_dir, layout["name"]), "w", newline="") as f:
+    path = os.path.join(node_dir, layout["name"])
+    with open(path, "w", newline="") as f:
         f.write(text)
-    return node_dir
+    return path
 
 
 def listen_loopback():
@@ -182,11 +185,11 @@ def filled(template, values):
     return out
 
 
-def run_named(bbs, template, caller, node, node_dir):
+def run_named(bbs, template, caller, node, drop_path):
     cfd = caller.fileno()
     make, _, io = bbs.partition("-")
     if make == "synchronet":
-        values = {"%#": node, "%N": node_dir}
+        values = {"%#": node, "%N": os.path.dirname(drop_path)}
         if io == "stdio":
             return run_on_default_pty(filled(template, values), cfd)
         # Synchronet speaks telnet with the caller itself and gives the door the bytes.
@@ -204,7 +207,7 @@ def run_named(bbs, template, caller, node, node_dir):
         return subprocess.Popen(filled(template, values), stdin=subprocess.DEVNULL,
                                 pass_fds=(cfd,)), None
     if make == "enigma":
-        values = {"{node}": node}
+        values = {"{node}": node, "{dropFile}": drop_path}
         if io == "stdio":
             return run_on_default_pty(filled(template, values), cfd)
         return run_connect_back(lambda port: filled(template, dict(values, **{"{srvPort}": port})),
@@ -231,9 +234,9 @@ def main():
     caller, _ = server.accept()
 
     layout = LAYOUTS.get(bbs.partition("-")[0])
-    node_dir = write_drop_file(layout or GENERIC, nodes_dir, node)
+    drop_path = write_drop_file(layout or GENERIC, nodes_dir, node)
     if layout:
-        door, _ = run_named(bbs, template, caller, node, node_dir)
+        door, _ = run_named(bbs, template, caller, node, drop_path)
     else:
         door, _ = run_generic(bbs, template, caller)
     try:
