@@ -49,6 +49,18 @@ log() {
     printf '%s node %s: %s\n' "$(date '+%Y-%m-%d %H:%M:%S')" "$node" "$*" >>"$GATE_LOG"
 }
 
+# The one refusal a sysop's set-up causes: the text file that line 6 of the configuration
+# names is missing, and the caller is sent back before any prompt. Tolvek takes the line's
+# first word, at most 15 characters, and finds it without regard to letter case; a name with
+# a drive or a directory in it is not looked for here.
+missing_text_file() {
+    text=$(sed -n '6{s/\r$//;p;q;}' "node$node.cnf" 2>/dev/null)
+    text=${text#"${text%%[![:space:]]*}"}
+    text=$(printf '%.15s' "${text%%[[:space:]]*}")
+    case $text in '' | *[\\/:]*) return 1 ;; esac
+    [ -z "$(find . -maxdepth 1 -iname "$text" -print 2>/dev/null)" ]
+}
+
 case $wiring in
 *[!0-9]*) line=$wiring ;;
 *)
@@ -90,7 +102,11 @@ case $status in
     exec "$DOOR" "$@"
     ;;
 0)
-    log "back to the BBS: refused, out of time, idle, sent back by the sysop, or hung up"
+    if missing_text_file; then
+        log "back to the BBS: the text file $text named on line 6 of node$node.cnf is not in $GATE_DIR"
+    else
+        log "back to the BBS: refused, out of time, idle, sent back by the sysop, or hung up"
+    fi
     exit 0
     ;;
 1) log "tolvek start-up error, exit status 1 (the reason is above)" ;;
