@@ -108,7 +108,10 @@ TEST_P(DefaultModesPty, ThePasswordIsNeverEchoedAndEnterArrives) {
     ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
     EXPECT_EQ(node.seen().find("swordfish"), std::string::npos) << node.seen();
     EXPECT_NE(node.seen().find("Welcome! On to the game..."), std::string::npos) << node.seen();
-    EXPECT_EQ(node.seen().find("\r\r\n"), std::string::npos);
+    // The gate's own line ends, up to the door: the door that follows has the terminal back
+    // in the modes the BBS left it in.
+    std::string gate = node.seen().substr(0, node.seen().find("[DOOR]"));
+    EXPECT_EQ(gate.find("\r\r\n"), std::string::npos) << gate;
     EXPECT_EQ(node.bbsOutcome(), 0);
     EXPECT_TRUE(node.doorRan());
 }
