@@ -28,9 +28,21 @@ double monotonicSeconds() {
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
+// Notes its arguments, and what each one that names an open descriptor past the standard
+// three is, so that a test sees the socket a BBS handed over reach the door.
 const char* const STANDIN_DOOR =
     "#!/bin/sh\n"
-    "printf 'door ran for node %s\\n' \"$1\" >> \"$(dirname \"$0\")/door.log\"\n"
+    "{\n"
+    "    printf 'door ran for node %s with %s' \"$1\" \"$*\"\n"
+    "    for argument; do\n"
+    "        case $argument in\n"
+    "        '' | *[!0-9]*) ;;\n"
+    "        *) [ \"$argument\" -ge 3 ] && [ -e /proc/self/fd/$argument ] && printf ' (%s: %s)' \"$argument\" \\\n"
+    "               \"$(readlink /proc/self/fd/$argument)\" ;;\n"
+    "        esac\n"
+    "    done\n"
+    "    echo\n"
+    "} >> \"$(dirname \"$0\")/door.log\"\n"
     "printf '[DOOR] The game begins.\\r\\n'\n";
 
 // The caller's text with the colour and cursor sequences taken out: the chat, for one, may
@@ -86,13 +98,16 @@ std::string BbsNode::readFile(const std::string& relative) const {
 
 // The node directory is written as the sysop would copy it from the BBS's setup screen:
 // with a trailing slash.
-void BbsNode::configureGate(int mode, const std::string& password) {
-    writeFile("gate/node1.cnf", "D:\\NODE1/\r\nMy Little BBS\r\n0\r\n0\r\n0\r\nGATE.TXT\r\n"
+void BbsNode::configureGate(int mode, const std::string& password,
+                            const std::string& dropDirectory) {
+    writeFile("gate/node1.cnf", dropDirectory + "\r\nMy Little BBS\r\n0\r\n0\r\n0\r\nGATE.TXT\r\n"
                                 "Welcome! On to the game...\r\n" + std::to_string(mode) + "\r\n" +
                                 password + "\r\nACCESS.LST\r\n");
 }
 
-void BbsNode::startBbs(const std::string& recipe) {
+void BbsNode::startBbs(const std::string& recipe) { startBbs(recipe, {"1", "{wiring}"}); }
+
+void BbsNode::startBbs(const std::string& bbs, const std::vector<std::string>& arguments) {
     std::string standin = std::string(TOLVEK_SOURCE_DIR) + "/tests/integration/standin_bbs.py";
     bbs_ = fork();
     if (bbs_ > 0) setpgid(bbs_, bbs_);  // made on both sides, so that neither races
@@ -108,9 +123,13 @@ void BbsNode::startBbs(const std::string& recipe) {
     setenv("TOLVEK", tolvek_.c_str(), 1);
     unsetenv("TOLVEK_CONSOLE");
     std::string portFile = path("port"), outcomeFile = path("outcome"), nodes = path("nodes");
-    execl("/usr/bin/python3", "python3", standin.c_str(), recipe.c_str(), "1", nodes.c_str(),
-          portFile.c_str(), outcomeFile.c_str(), "--", "/bin/sh", script_.c_str(), "1", "{wiring}",
-          static_cast<char*>(nullptr));
+    std::vector<std::string> command = {"python3", standin, bbs, "1", nodes, portFile, outcomeFile,
+                                        "--", "/bin/sh", script_};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& part : command) argv.push_back(part.data());
+    argv.push_back(nullptr);
+    execv("/usr/bin/python3", argv.data());
     _exit(127);
 }
 
@@ -119,17 +138,33 @@ void BbsNode::useInstallation(const std::string& prefix) {
     script_ = prefix + "/share/doc/tolvek/recipes/gate-door.sh";
 }
 
+std::string BbsNode::doorArguments() const {
+    std::string log = readFile("door.log");
+    size_t with = log.find(" with ");
+    if (with == std::string::npos) return "";
+    size_t end = log.find('\n', with);
+    return log.substr(with + 6, end == std::string::npos ? std::string::npos : end - with - 6);
+}
+
 bool BbsNode::callIn() {
     double giveUp = monotonicSeconds() + GIVE_UP_SECONDS;
     std::string port;
     while ((port = readFile("port")).empty() && monotonicSeconds() < giveUp) usleep(10000);
     if (port.empty()) return false;
-    caller_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(atoi(port.c_str())));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    // A port named before its listener is up (a BBS started by hand) is tried again.
+    while (monotonicSeconds() < giveUp) {
+        caller_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
+        close(caller_);
+        caller_ = -1;
+        if (errno != ECONNREFUSED) return false;
+        usleep(20000);
+    }
+    return false;
 }
 
 void BbsNode::type(const std::string& bytes) {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class BbsNode {
 public:
@@ -19,11 +20,16 @@ public:
     void writeFile(const std::string& relative, const std::string& bytes) const;
     std::string readFile(const std::string& relative) const;  // "" when missing
 
-    // The gate's configuration for node 1: its ten lines, mode and password as given.
-    void configureGate(int mode, const std::string& password);
+    // The gate's configuration for node 1: its ten lines, mode and password as given, the
+    // drop file read from `dropDirectory` (drive D: is the nodes' directory).
+    void configureGate(int mode, const std::string& password,
+                       const std::string& dropDirectory = "D:\\NODE1/");
 
     // Starts the stand-in BBS for `recipe`; then the caller connects with callIn().
     void startBbs(const std::string& recipe);
+    // Starts the stand-in BBS as `bbs` (a BBS by name, see standin_bbs.py), its door command
+    // being the script with `arguments`, written in that BBS's own placeholders.
+    void startBbs(const std::string& bbs, const std::vector<std::string>& arguments);
     // Runs the gate and the script from an installation under `prefix` rather than from
     // the build and the source tree.
     void useInstallation(const std::string& prefix);
@@ -43,6 +49,8 @@ public:
     // or -1.
     int bbsOutcome();
     bool doorRan() const { return readFile("door.log").find("door ran for node 1") != std::string::npos; }
+    // What the door was given: its arguments, each open descriptor among them with what it is.
+    std::string doorArguments() const;
 
 private:
     void stopBbs();  // the BBS and everything it started

@@ -4,6 +4,7 @@
 // exit status decides whether the door runs.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -49,6 +50,39 @@ TEST(Recipes, FiveWrongPasswordsAndTheCallerIsBackAtTheBbsWithoutTheDoor) {
     EXPECT_EQ(node.bbsOutcome(), 0);
     EXPECT_FALSE(node.doorRan());
     EXPECT_NE(node.seen().find("Returning to My Little BBS."), std::string::npos);
+    EXPECT_NE(node.readFile("gate.log").find("node 1: back to the BBS: refused"), std::string::npos)
+        << node.readFile("gate.log");
+}
+
+// The walk-through's old fault: a text file that was never put in place sends every caller
+// back before any prompt. The log says which file.
+TEST(Recipes, AMissingTextFileIsNamedInTheLog) {
+    BbsNode node;
+    node.configureGate(2, "swordfish");
+    unlink(node.path("gate/GATE.TXT").c_str());
+    node.startBbs("stdio");
+    ASSERT_TRUE(node.callIn());
+    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
+    EXPECT_EQ(node.bbsOutcome(), 0);
+    EXPECT_FALSE(node.doorRan());
+    EXPECT_NE(node.readFile("gate.log").find("node 1: back to the BBS: the text file GATE.TXT named "
+                                             "on line 6 of node1.cnf is not in"),
+              std::string::npos)
+        << node.readFile("gate.log");
+}
+
+TEST(Recipes, ADoorThatIsNotThereIsLoggedAfterTheGate) {
+    BbsNode node;
+    node.configureGate(1, "");
+    unlink(node.path("door.sh").c_str());
+    node.startBbs("stdio");
+    ASSERT_TRUE(node.callIn());
+    ASSERT_TRUE(node.waitFor("Do you wish to continue")) << node.seen();
+    node.type("Y\r");
+    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
+    EXPECT_EQ(node.bbsOutcome(), 1);
+    EXPECT_NE(node.readFile("gate.log").find("passed the gate, but the door"), std::string::npos)
+        << node.readFile("gate.log");
 }
 
 TEST(Recipes, ACallerWhoHangsUpAtOnceNeverReachesTheDoor) {

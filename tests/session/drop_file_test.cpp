@@ -175,6 +175,30 @@ const DropCase kCases[] = {
          // Lines 3 to 6 went to the four flags, so line 7 stands as the name.
          EXPECT_STREQ(SessionInfo.userName, "N");
      }},
+    // A BBS that leaves lines 23 to 25, 27, 33 and 34 empty: the lines up to 22 are read
+    // as written; each word read after an empty line takes a later line.
+    {"EmptyLinesShiftTheWordReadsAfterThem",
+     [](DropFile& d, ConfigFile&, TestMachine&) {
+         for (int line : {23, 24, 25, 27, 33, 34}) d.set(static_cast<L::Line>(line), "");
+     },
+     [] {
+         EXPECT_STREQ(SessionInfo.userName, "JOHN SMITH");
+         EXPECT_EQ(SessionInfo.minutesLeft, 60);
+         EXPECT_EQ(ansiMode, 1);
+         EXPECT_EQ(pageLength, 23);
+         EXPECT_STREQ(SessionInfo.expirationDate, "5");  // line 28
+         EXPECT_EQ(SessionInfo.recordNumber, 12);        // line 29
+         EXPECT_EQ(SessionInfo.totalUploads, 1000);      // line 31
+         EXPECT_EQ(SessionInfo.totalDownloads, 1);       // line 32's date, up to its slash
+         EXPECT_EQ(SessionInfo.dailyDownloadK, 0);
+         EXPECT_STREQ(SessionInfo.mainDirectory, "SYSOP");  // line 35, both words
+         EXPECT_STREQ(SessionInfo.genDirectory, "NAME");
+         EXPECT_STREQ(SessionInfo.operatorName, "JOHNNY");  // the caller's alias
+         EXPECT_STREQ(SessionInfo.aliasName, "00:30");
+         EXPECT_EQ(SessionInfo.nodeNumber, 1);  // record locking read from line 41
+         EXPECT_EQ(SessionInfo.defaultColour, 0);
+         EXPECT_EQ(timeAdjust, 12);  // line 43's date, up to its slash
+     }},
     {"EmptyFileIsReadWithoutComplaint",
      [](DropFile& d, ConfigFile&, TestMachine&) { d.keep(0); },
      [] {
