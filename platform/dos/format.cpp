@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false, zero = false;
     int width = 0;
     int precision = -1;
@@ -23,14 +23,14 @@ struct Out {
     }
 };
 
-void padded(Out& out, const Spec& spec, const char* text, int length) {
-    int pad = spec.width - length;
-    if (!spec.left) out.fill(spec.zero ? '0' : ' ', pad);
+void padded(Out& out, const Conversion& conv, const char* text, int length) {
+    int pad = conv.width - length;
+    if (!conv.left) out.fill(conv.zero ? '0' : ' ', pad);
     for (int i = 0; i < length; i++) out.put(text[i]);
-    if (spec.left) out.fill(' ', pad);
+    if (conv.left) out.fill(' ', pad);
 }
 
-void number(Out& out, Spec spec, unsigned long value, bool negative, unsigned base) {
+void number(Out& out, Conversion conv, unsigned long value, bool negative, unsigned base) {
     char digits[12];
     int n = 0;
     do {
@@ -40,15 +40,15 @@ void number(Out& out, Spec spec, unsigned long value, bool negative, unsigned ba
     char text[13];
     int length = 0;
     if (negative) {
-        if (spec.zero && !spec.left) {  // the sign comes before the zeros
+        if (conv.zero && !conv.left) {  // the sign comes before the zeros
             out.put('-');
-            spec.width--;
+            conv.width--;
         } else {
             text[length++] = '-';
         }
     }
     while (n) text[length++] = digits[--n];
-    padded(out, spec, text, length);
+    padded(out, conv, text, length);
 }
 
 }  // namespace
@@ -60,16 +60,16 @@ int formatTo(FormatSink sink, void* context, const char* format, va_list args) {
             out.put(*p);
             continue;
         }
-        Spec spec;
+        Conversion conv;
         for (p++;; p++) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
+            if (*p == '-') conv.left = true;
+            else if (*p == '0') conv.zero = true;
             else break;
         }
-        for (; *p >= '0' && *p <= '9'; p++) spec.width = spec.width * 10 + (*p - '0');
+        for (; *p >= '0' && *p <= '9'; p++) conv.width = conv.width * 10 + (*p - '0');
         if (*p == '.') {
-            spec.precision = 0;
-            for (p++; *p >= '0' && *p <= '9'; p++) spec.precision = spec.precision * 10 + (*p - '0');
+            conv.precision = 0;
+            for (p++; *p >= '0' && *p <= '9'; p++) conv.precision = conv.precision * 10 + (*p - '0');
         }
         bool isLong = false;
         while (*p == 'l' || *p == 'h') isLong |= *p++ == 'l';
@@ -77,28 +77,28 @@ int formatTo(FormatSink sink, void* context, const char* format, va_list args) {
         case 's': {
             const char* s = va_arg(args, const char*);
             if (!s) s = "(null)";
-            int length = spec.precision >= 0 ? (int)strnlen(s, spec.precision) : (int)strlen(s);
-            spec.zero = false;
-            padded(out, spec, s, length);
+            int length = conv.precision >= 0 ? (int)strnlen(s, conv.precision) : (int)strlen(s);
+            conv.zero = false;
+            padded(out, conv, s, length);
             break;
         }
         case 'c': {
             char c = (char)va_arg(args, int);
-            spec.zero = false;
-            padded(out, spec, &c, 1);
+            conv.zero = false;
+            padded(out, conv, &c, 1);
             break;
         }
         case 'd':
         case 'i': {
             long v = isLong ? va_arg(args, long) : va_arg(args, int);
             unsigned long magnitude = v < 0 ? 0UL - (unsigned long)v : (unsigned long)v;
-            number(out, spec, magnitude, v < 0, 10);
+            number(out, conv, magnitude, v < 0, 10);
             break;
         }
         case 'u':
         case 'x': {
             unsigned long v = isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-            number(out, spec, v, false, *p == 'x' ? 16 : 10);
+            number(out, conv, v, false, *p == 'x' ? 16 : 10);
             break;
         }
         case '%': out.put('%'); break;
