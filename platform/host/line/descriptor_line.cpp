@@ -8,40 +8,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool sameFile(int a, int b) {
-    struct stat sa, sb;
-    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
-}  // namespace
-
 DescriptorLine::DescriptorLine(int inFd, int outFd, bool ownsDescriptors)
     : inFd_(inFd), outFd_(outFd), owns_(ownsDescriptors) {
-    in_ = prepare(inFd, false);
-    out_ = outFd == inFd ? in_ : prepare(outFd, sameFile(inFd, outFd));
+    in_ = prepare(inFd);
+    out_ = outFd == inFd ? in_ : prepare(outFd);
     // A peer that closes a pipe or terminal must show as a dropped carrier, not kill us.
     if (!out_.socket) signal(SIGPIPE, SIG_IGN);
 }
 
+// In the reverse order of preparing: standard input and output may be one terminal under
+// two names (/dev/tty and /dev/pts/N), whose output side saved the modes already made raw.
 DescriptorLine::~DescriptorLine() {
-    restore(in_);
     if (outFd_ != inFd_) restore(out_);
+    restore(in_);
     if (!owns_) return;
     close(inFd_);
     if (outFd_ != inFd_) close(outFd_);
 }
 
-DescriptorLine::Descriptor DescriptorLine::prepare(int fd, bool alreadyRaw) {
+DescriptorLine::Descriptor DescriptorLine::prepare(int fd) {
     struct stat st;
     Descriptor d{fd, fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode), -1, isatty(fd) == 1, false, {}};
     if (d.socket) return d;  // sockets take MSG_DONTWAIT per call instead
     int flags = fcntl(fd, F_GETFL);
     if (flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0)
         d.savedFlags = flags;
-    if (d.terminal && !alreadyRaw) makeRaw(d);
+    if (d.terminal) makeRaw(d);
     return d;
 }
 

@@ -52,8 +52,7 @@ private:
         bool modesSaved;  // a terminal made raw here
         termios savedModes;
     };
-    // alreadyRaw: the terminal is the one the other descriptor is on, made raw already.
-    static Descriptor prepare(int fd, bool alreadyRaw);
+    static Descriptor prepare(int fd);
     static void makeRaw(Descriptor& d);
     static void restore(const Descriptor& d);
     static bool terminalHungUp(int fd);

@@ -21,9 +21,11 @@ namespace {
 
 enum { STARTUP_FAILED = 1 };
 
+// The lines go first: a caller's terminal that standard error shares gets its modes back
+// before the reason is written to it.
 [[noreturn]] void failStartup(Machine& pc, const std::string& reason) {
-    fprintf(stderr, "tolvek: %s\n", reason.c_str());
     removeComPorts(pc);
+    fprintf(stderr, "tolvek: %s\n", reason.c_str());
     exit(STARTUP_FAILED);
 }
 
