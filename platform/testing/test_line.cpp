@@ -38,7 +38,10 @@ public:
 
 class ScriptedBackend : public LineBackend {
 public:
-    explicit ScriptedBackend(ScriptedCaller& caller) : caller_(caller) {}
+    ScriptedBackend(ScriptedCaller& caller, bool serialPort)
+        : caller_(caller), serialPort_(serialPort) {}
+
+    bool hasBitTime() const override { return serialPort_; }
 
     void addPollFds(std::vector<pollfd>&) override {}
     void readInput() override {}
@@ -70,6 +73,7 @@ public:
 private:
     static const size_t kRoom = 65536;
     ScriptedCaller& caller_;
+    bool serialPort_;
 };
 
 std::unique_ptr<ScriptedCaller> callers[4];
@@ -84,7 +88,7 @@ TestLine& attachTestLine(Machine& m, int comNumber, const TestLineOptions& optio
     wiring.uart16450 = options.uart16450;
     wiring.paced = options.paced;
     auto caller = std::make_unique<ScriptedCaller>();
-    installComPort(m, comNumber, wiring, std::make_unique<ScriptedBackend>(*caller));
+    installComPort(m, comNumber, wiring, std::make_unique<ScriptedBackend>(*caller, options.serialPort));
     callers[slot] = std::move(caller);  // the old caller went with the old line
     return *callers[slot];
 }

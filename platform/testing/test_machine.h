@@ -36,6 +36,9 @@ struct TestLineOptions {
     int irq = -1;          // -1: the port's standard IRQ
     bool uart16450 = false;
     bool paced = false;    // bytes move at the programmed bit rate
+    // A real serial port rather than a socket: the chip keeps its own time-out, and bytes the
+    // host already has go into the receiver as fast as it takes them.
+    bool serialPort = false;
 };
 
 class TestMachine {

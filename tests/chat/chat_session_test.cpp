@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "session/shared_state.h"
 #include "tests/support/gate_fixture.h"
 
@@ -78,6 +80,41 @@ TEST_F(ChatCall, CallersEscDoesNotEndTheChat) {
     noteScreenShows("still here", &shown);
     EXPECT_EQ(runGate(), 157);
     EXPECT_TRUE(shown);
+}
+
+// 50 KB in lines shorter than the chat's width, each ended by Enter.
+std::string aPaste() {
+    std::string paste;
+    for (int i = 1; paste.size() < 50000; i++)
+        paste += "Line " + std::to_string(i) + " of what the caller pastes into the chat.\r";
+    return paste;
+}
+
+std::string withoutColours(const std::string& bytes) {
+    return std::regex_replace(bytes, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+// A socket line has no bit time of its own, yet a paste must not outrun the program's
+// receive ring: every byte of it is echoed, each Enter as CR LF.
+TEST_F(ChatCall, APasteOfFiftyKilobytesIsEchoedWhole) {
+    dropFile.remote(2);
+    TestLine& line = caller(2);
+    const std::string paste = aPaste();
+    const std::string echo = std::regex_replace(paste, std::regex("\r"), "\r\n");
+    size_t mark = std::string::npos;
+    atTheNoticePrompt([&] { machine.pressScan(kF10); });
+    whenChatOpens([&] {
+        mark = line.received().size();
+        line.send(paste);
+    });
+    // A second after the line has handed over the last byte, the operator ends the chat.
+    machine.when([&] { return mark != std::string::npos && line.pendingInput() == 0; }, [&] {
+        machine.at(machine.secondsSinceStart() + 1, [&] { machine.pressKey(27); });
+    });
+    EXPECT_EQ(runGate(), 157);
+    ASSERT_NE(mark, std::string::npos);
+    std::string wire = withoutColours(line.received().substr(mark));
+    EXPECT_NE(wire.find(echo), std::string::npos) << "echoed " << wire.size() << " of " << echo.size();
 }
 
 TEST_F(ChatCall, TwoAndAHalfMinutesOfChatGiveBackTwoMinutes) {

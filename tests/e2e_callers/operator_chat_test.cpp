@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "tests/e2e_support/tmux_console.h"
 #include "tests/e2e_support/remote_call.h"
@@ -151,5 +152,66 @@ TEST_F(ChatWithTheCaller, CallerHangingUpMidChatEndsTheCallAsLostCarrier) {
     EXPECT_TRUE(console.waitFor("Lost Carrier!")) << console.screen();
     EXPECT_EQ(console.exitCode(), 0);
 }
+
+// 50 KB in lines shorter than the chat's width, each ended by Enter.
+std::string aPaste() {
+    std::string paste;
+    for (int i = 1; paste.size() < 50000; i++)
+        paste += "Line " + std::to_string(i) + " of what the caller pastes into the chat.\r";
+    return paste;
+}
+
+// The caller pastes 50 KB into the chat on an unpaced line, raw and telnet, at 38400 bit/s:
+// nothing outruns the program's receive ring, every byte comes back in order.
+class PasteIntoTheChat : public ::testing::TestWithParam<bool> {
+protected:
+    TmuxConsole console;
+    std::unique_ptr<Caller> caller;
+
+    void SetUp() override {
+        if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+        ConfigFile config;
+        config.mode(2);
+        DropFile drop;
+        drop.remote(2, 38400);
+        drop.set(DropFile::PORT_RATE, "38400");
+        drop.set(DropFile::PAGE_LENGTH, "0");
+        console.writeFile("TOLVEK.CNF", config.text());
+        console.writeFile("BBS/DOOR.SYS", drop.text());
+        console.writeFile("NOTICE.TXT", "Welcome, caller.\r\n");
+        uint16_t port = freeLoopbackPort();
+        std::string line = "listen:127.0.0.1:" + std::to_string(port) + (GetParam() ? ",telnet" : "");
+        console.start({"TOLVEK_CONSOLE=tty", "TOLVEK_COM2=" + line});
+        caller = std::make_unique<Caller>(GetParam());
+        ASSERT_TRUE(caller->connectTo(port)) << console.screen();
+        ASSERT_TRUE(caller->waitFor(kPasswordPrompt)) << caller->received();
+        ASSERT_TRUE(console.waitFor("Please enter password:")) << console.screen();
+    }
+};
+
+TEST_P(PasteIntoTheChat, EveryByteIsEchoed) {
+    size_t mark = caller->mark();
+    console.keys({"F10"});
+    ASSERT_TRUE(caller->waitFor("\x07\r\n", 10, mark)) << caller->received();
+    mark = caller->mark();
+    const std::string paste = aPaste();
+    std::string echo;
+    for (char c : paste) echo += c == '\r' ? std::string("\r\n") : std::string(1, c);
+    caller->type(paste);
+    bool whole = caller->waitUntil(
+        [&](const std::string& received) {
+            return withoutColours(received.substr(mark)).find(echo) != std::string::npos;
+        },
+        90);
+    std::string wire = withoutColours(caller->received().substr(mark));
+    EXPECT_TRUE(whole) << "echoed " << wire.size() << " of " << echo.size();
+    console.keys({"Escape"});
+    caller->type("sesame\r");
+    EXPECT_TRUE(caller->waitFor("Welcome to the door.", 10, mark));
+    EXPECT_EQ(console.exitCode(), 157);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PasteIntoTheChat, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Telnet" : "Raw"); });
 
 }  // namespace

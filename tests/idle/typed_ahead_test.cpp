@@ -15,10 +15,14 @@ const double TICK = 65536.0 / 1193180.0;  // one BIOS timer tick in seconds
 
 class TypedAhead : public GateFixture {
 protected:
+    // On a serial port the bytes typed ahead are all in the receive ring at once; on a socket
+    // a burst comes in at the line's rate.
     TypedAhead() {
         config.mode(2);  // password SESAME: a six-place field
         dropFile.remote(2);
-        caller(2);
+        TestLineOptions serialPort;
+        serialPort.serialPort = true;
+        machine.attachLine(2, serialPort);
     }
     TestLine& line() { return machine.line(2); }
 };

@@ -38,7 +38,8 @@ void oneByteInBelowTheTrigger(PortRig& rig) {
              PassMicros(260)});
     twoBytesOut(rig);
 }
-void tenBytesIn(PortRig& rig) { rig.run({CallerSends("0123456789")}); }
+// They come in at the line's rate: all ten are in after ten character times.
+void tenBytesIn(PortRig& rig) { rig.run({CallerSends("0123456789"), PassMicros(10 * 260)}); }
 void nothing(PortRig&) {}
 
 class IdlePolls : public ::testing::TestWithParam<IdleCase> {};

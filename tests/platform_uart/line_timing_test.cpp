@@ -35,4 +35,39 @@ TEST(LineTiming, CallerWithoutRoomHoldsThreAndCtsUntilItTakesBytesAgain) {
     EXPECT_EQ("ab", rig.caller->sent);
 }
 
+// A paste on a socket comes in no faster than a wire at the programmed rate would bring it,
+// its first byte at once; the FIFO never overruns, however long the program leaves it full,
+// and nothing is lost.
+TEST(LineTiming, APasteWithoutBitTimeComesAtTheLineRateAndNothingIsLost) {
+    PortRig rig;
+    rig.run({W(UART_LCR, UART_LCR_DLAB), W(UART_DLL, 12), W(UART_LCR, 0x03), W(UART_FCR, 0x01)});
+    const int64_t character = rig.uart.characterMicros();  // 9600 bit/s, 8N1
+    std::string paste;
+    for (int i = 0; i < 5000; i++) paste += char('!' + i % 90);
+    rig.caller->input.assign(paste.begin(), paste.end());
+    int64_t start = rig.clock.now;
+    std::string got;
+    std::vector<int64_t> arrivals;
+    while (got.size() < paste.size() && rig.clock.now - start < 10 * 1000000) {
+        // Now and then the program leaves the FIFO alone for a hundred characters.
+        if (got.size() % 1000 == 500) rig.pass(100 * character);
+        uint8_t lsr = rig.in(UART_LSR);
+        ASSERT_FALSE(lsr & UART_LSR_OE) << "after " << got.size() << " bytes";
+        if (!(lsr & UART_LSR_DR)) {
+            rig.pass(rig.line->nextDeadline() - rig.clock.now);
+            continue;
+        }
+        while (rig.in(UART_LSR) & UART_LSR_DR) {
+            got += char(rig.in(UART_RX));
+            arrivals.push_back(rig.clock.now);
+        }
+    }
+    EXPECT_EQ(paste, got);
+    ASSERT_EQ(paste.size(), arrivals.size());
+    EXPECT_EQ(start, arrivals[0]) << "the first byte at once";
+    // Over any stretch the bytes come no faster than one a character.
+    for (size_t i = 100; i < arrivals.size(); i += 100)
+        EXPECT_GE(arrivals[i] - arrivals[i - 100] + 16 * character, 100 * character) << i;
+}
+
 }  // namespace

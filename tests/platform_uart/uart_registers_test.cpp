@@ -72,8 +72,9 @@ TEST(UartRegisters, BytesBelowTheTriggerInterruptAfterFourQuietCharacterTimes) {
     }
 }
 
-// A socket or a terminal program has no bit time: whatever rate the divisor names, the
-// caller's last byte is reported at the next safe point, with no time passing.
+// A socket or a terminal program has no bit time: whatever rate the divisor names, a key
+// the caller types is reported at the next safe point, with no time passing. Bytes sent
+// together follow it at the line's rate, and the last of them is reported at once.
 TEST(UartRegisters, OnALineWithoutBitTimeBytesBelowTheTriggerInterruptAtOnce) {
     for (uint16_t divisor : {uint16_t(384), uint16_t(12), uint16_t(2), uint16_t(0)}) {
         SCOPED_TRACE(divisor);
@@ -82,14 +83,19 @@ TEST(UartRegisters, OnALineWithoutBitTimeBytesBelowTheTriggerInterruptAtOnce) {
         rig.run({
             W(UART_LCR, UART_LCR_DLAB), W(UART_DLL, divisor & 0xFF), W(UART_DLM, divisor >> 8),
             W(UART_LCR, 0x03), W(UART_FCR, 0xC1), W(UART_MCR, kOut2), W(UART_IER, UART_IER_RDI),
-            CallerSends("abc"), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI), Irq(true),
+            CallerSends("k"), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI), Irq(true),
+            R(UART_RX, 'k'), R(UART_IIR, kNoInterrupt), Irq(false),
+        });
+        EXPECT_EQ(start, rig.clock.now);
+        const int character = int(rig.uart.characterMicros());
+        rig.run({
+            PassMicros(10 * character + int(ComLine::kLateStartMicros)),  // a quiet spell
+            CallerSends("abc"), R(UART_IIR, kNoInterrupt), RM(UART_LSR, UART_LSR_DR, UART_LSR_DR),
+            PassMicros(2 * character - 1), R(UART_IIR, kNoInterrupt),
+            PassMicros(1), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI), Irq(true),
             R(UART_RX, 'a'), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI),
             R(UART_RX, 'b'), R(UART_RX, 'c'), R(UART_IIR, kNoInterrupt), Irq(false),
-            CallerSends(std::string(20, 'p')), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_RDI),
         });
-        for (int i = 0; i < 20; i++) rig.run({R(UART_RX, 'p')});
-        rig.run({RM(UART_LSR, UART_LSR_DR, 0), R(UART_IIR, kNoInterrupt), Irq(false)});
-        EXPECT_EQ(start, rig.clock.now);
     }
 }
 

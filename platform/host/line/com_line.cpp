@@ -31,6 +31,9 @@ void ComLine::service(int64_t now) {
     if (paced_) {
         moveOutputPaced(now);
         moveInputPaced(now);
+    } else if (quietTimeout_) {
+        moveOutputUnpaced();
+        moveInputAtLineRate(now);
     } else {
         moveOutputUnpaced();
         moveInputUnpaced();
@@ -47,6 +50,9 @@ int64_t ComLine::nextDeadline() {
     if (paced_ && rxBusy_) deadline = std::min(deadline, rxDoneMicros_);
     bool loop = uart_.modemControl() & UART_MCR_LOOP;  // the receiver hears only itself
     if (paced_ && !rxBusy_ && !loop && backend_->inputWaiting()) deadline = now;
+    // A byte held for want of room in the receiver waits for the program to read it.
+    if (quietTimeout_ && !loop && backend_->inputWaiting() && uart_.receiveRoom() > 0)
+        deadline = std::min(deadline, std::max(now, rxDoneMicros_));
     if (firstUnflushedMicros_ >= 0)
         deadline = std::min(deadline, firstUnflushedMicros_ + kFlushDelayMicros);
     return deadline;
@@ -130,7 +136,23 @@ void ComLine::moveInputUnpaced() {
         size_t n = backend_->takeInput(bytes, size_t(uart_.receiveRoom()));
         for (size_t i = 0; i < n; i++) uart_.receiveByte(bytes[i]);
     }
-    if (quietTimeout_ && !backend_->inputWaiting()) uart_.receiveLineQuiet();
+}
+
+// As on the transmitter, a byte taken within kLateStartMicros of its due time keeps its
+// place in the stream, so that the host's late wake-ups (its idle wait counts whole
+// milliseconds) do not slow a paste below the line's rate, and it never runs faster. A byte
+// after a longer quiet spell starts a new stream, at once.
+void ComLine::moveInputAtLineRate(int64_t now) {
+    if (uart_.modemControl() & UART_MCR_LOOP) return;  // the receiver hears only itself
+    int64_t character = uart_.characterMicros();
+    while (backend_->inputWaiting() && uart_.receiveRoom() > 0 && now >= rxDoneMicros_) {
+        uint8_t byte;
+        backend_->takeInput(&byte, 1);
+        uart_.receiveByte(byte);
+        int64_t onWire = now - rxDoneMicros_ <= kLateStartMicros ? rxDoneMicros_ : now;
+        rxDoneMicros_ = onWire + character;
+    }
+    if (!backend_->inputWaiting()) uart_.receiveLineQuiet();
 }
 
 void ComLine::moveInputPaced(int64_t now) {

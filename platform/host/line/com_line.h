@@ -3,8 +3,12 @@
 // Unpaced: caller bytes move into the receiver whenever it has room, and a byte written to
 // the transmitter goes to the backend's queue at once, so THRE and TEMT come straight
 // back. On an unpaced line without bit time of its own (anything but a real serial port)
-// nothing waits on the rate the divisor names: once the caller's bytes are all in the
-// receiver, the FIFO reports its time-out at once rather than after four character times. Paced: one character per character time in each direction (start, data, parity
+// nothing waits on the rate the divisor names: the first caller byte after a quiet spell
+// goes into the receiver at once, and once the caller's bytes are all in, the FIFO reports
+// its time-out at once rather than after four character times. The bytes behind the first
+// (a paste) follow no faster than a wire at the programmed rate would bring them, which is
+// what the program's receive ring is sized for; they wait on the host meanwhile, and the
+// peer sees back-pressure, so none is lost. Paced: one character per character time in each direction (start, data, parity
 // and stop bits at the divisor's rate, from the machine's clock), and the receiver overruns
 // as the chip does when the program does not keep up. Either way, when the backend's queue
 // is full the byte stays in the transmitter (THRE clear) and CTS drops until there is room.
@@ -61,6 +65,7 @@ private:
     void moveOutputPaced(int64_t now);
     void startCharacter(int64_t startMicros);
     void moveInputUnpaced();
+    void moveInputAtLineRate(int64_t now);
     void moveInputPaced(int64_t now);
     void noteQueued(int64_t now);
     void updateModemLines();
@@ -76,7 +81,7 @@ private:
     uint8_t shiftByte_ = 0;          // paced: the character on the wire
     int64_t txDoneMicros_ = 0;       // paced: when it has been sent
     bool rxBusy_ = false;            // paced: a caller byte is on its way in
-    int64_t rxDoneMicros_ = 0;
+    int64_t rxDoneMicros_ = 0;       // paced: when it is in; else when the next may go in
     int64_t firstUnflushedMicros_ = -1;
     bool pollNow_ = true;            // the next service reads the host at once
     unsigned servicesSinceIo_ = 0;
