@@ -313,6 +313,10 @@ TerminalScreen renderBbsTerminal(const std::string& bytes) {
     return TerminalScreen::parse(runRenderer("--bbs", bytes));
 }
 
+TerminalScreen renderUtf8Terminal(const std::string& bytes) {
+    return TerminalScreen::parse(runRenderer("--utf8", bytes));
+}
+
 TerminalScreen renderTerminalCapture(const std::string& capture) {
     return TerminalScreen::parse(runRenderer("--capture", capture));
 }

@@ -116,6 +116,8 @@ private:
 
 // What a BBS caller's terminal (code page 437, ANSI-BBS) shows after receiving bytes.
 TerminalScreen renderBbsTerminal(const std::string& bytes);
+// The same caller on an ordinary terminal that reads UTF-8.
+TerminalScreen renderUtf8Terminal(const std::string& bytes);
 // The screen in a `tmux capture-pane -e -p` capture, with its colours.
 TerminalScreen renderTerminalCapture(const std::string& capture);
 

@@ -4,8 +4,9 @@ With no option: the bytes in the file named as a caller's terminal shows them, r
 trailing blanks cut, one per line.
 
 --bbs: the bytes are what a BBS caller's terminal receives (code page 437, ANSI-BBS: erasing
-the whole screen also homes the cursor); --capture: the file holds what `tmux capture-pane -e
--p` printed (UTF-8 rows with their colours). Both print cells: 25 rows of 80 characters, then
+the whole screen also homes the cursor); --utf8: the same on a terminal that reads UTF-8
+(what is not UTF-8 shows as U+FFFD); --capture: the file holds what `tmux capture-pane -e
+-p` printed (UTF-8 rows with their colours). All three print cells: 25 rows of 80 characters, then
 25 rows of 80 PC text attributes, two hex digits each (foreground in the low nibble, bright
 adding 8; background in the high nibble)."""
 import sys
@@ -92,9 +93,9 @@ def print_cells(screen):
 def main():
     mode = sys.argv[1] if len(sys.argv) > 2 else ""
     raw = open(sys.argv[-1], "rb").read()
-    if mode == "--bbs":
+    if mode in ("--bbs", "--utf8"):
         screen = BbsScreen(COLUMNS, ROWS)
-        feed_pages(screen, raw.decode("cp437"))
+        feed_pages(screen, raw.decode("cp437") if mode == "--bbs" else raw.decode("utf-8", "replace"))
         print_cells(screen)
     elif mode == "--capture":
         screen = ColourScreen(COLUMNS, ROWS)

@@ -12,7 +12,7 @@ TEST(ComSetting, EachWiringAndOptionIsRead) {
     EXPECT_EQ(ComWiring::Listen, s.wiring);
     EXPECT_EQ("127.0.0.1", s.host);
     EXPECT_EQ(2323, s.port);
-    EXPECT_TRUE(s.telnet && s.paced && !s.clocal && !s.uart16450);
+    EXPECT_TRUE(s.telnet && s.paced && !s.clocal && !s.utf8 && !s.uart16450);
     EXPECT_EQ(0x2F8, s.base);
     EXPECT_EQ(3, s.irq);
 
@@ -25,6 +25,8 @@ TEST(ComSetting, EachWiringAndOptionIsRead) {
 
     ASSERT_TRUE(parseComSetting(1, "tcp:[::1]:23", &s, &error));
     EXPECT_EQ("::1", s.host);
+    ASSERT_TRUE(parseComSetting(1, "stdio,utf8", &s, &error)) << error;
+    EXPECT_TRUE(s.utf8 && !s.telnet);
     ASSERT_TRUE(parseComSetting(4, "fd:5", &s, &error));
     EXPECT_EQ(5, s.fd);
     EXPECT_EQ(0x2E8, s.base);

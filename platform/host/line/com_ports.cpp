@@ -12,6 +12,7 @@
 #include "platform/host/line/com_setting.h"
 #include "platform/host/line/line_backends.h"
 #include "platform/host/line/telnet_line.h"
+#include "platform/host/line/utf8_line.h"
 #include "platform/host/machine/machine.h"
 
 namespace {
@@ -87,6 +88,7 @@ std::unique_ptr<LineBackend> openBackend(int comNumber, const ComSetting& s, std
         break;
     }
     if (backend && s.telnet) backend = std::make_unique<TelnetLine>(std::move(backend));
+    if (backend && s.utf8) backend = std::make_unique<Utf8Line>(std::move(backend));
     return backend;
 }
 

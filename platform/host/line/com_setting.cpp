@@ -78,6 +78,7 @@ bool parseOption(const std::string& option, ComSetting* out, std::string* refusa
     if (option == "telnet") out->telnet = true;
     else if (option == "paced") out->paced = true;
     else if (option == "clocal") out->clocal = true;
+    else if (option == "utf8") out->utf8 = true;
     else if (option == "uart=16450") out->uart16450 = true;
     else if (option == "uart=16550" || option == "uart=16550a") out->uart16450 = false;
     else if (option.rfind("base=", 0) == 0 && parseNumber(option.substr(5), 16, 0xFFF8, &value))
@@ -122,7 +123,7 @@ bool parseComSetting(int comNumber, const std::string& text, ComSetting* out, st
     for (size_t i = 1; i < parts.size(); i++) {
         if (!parseOption(parts[i], out, &refusal)) {
             *error = name + ": " + partFault(parts[i], refusal, "option",
-                                             "telnet, paced, clocal, uart=16450, base=HEX, irq=2-7");
+                                             "telnet, paced, clocal, utf8, uart=16450, base=HEX, irq=2-7");
             return false;
         }
     }

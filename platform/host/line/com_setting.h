@@ -1,6 +1,6 @@
 // What a TOLVEK_COMn value asks for: none | stdio | fd:N | tcp:HOST:PORT |
 // listen:HOST:PORT | tty:DEVICE | pty, then options after commas: telnet, paced, clocal,
-// uart=16450, base=HEX, irq=N.
+// utf8, uart=16450, base=HEX, irq=N.
 #ifndef TOLVEK_HOST_COM_SETTING_H
 #define TOLVEK_HOST_COM_SETTING_H
 
@@ -16,7 +16,7 @@ struct ComSetting {
     std::string host;  // tcp, listen
     uint16_t port = 0;
     std::string device;  // tty
-    bool telnet = false, paced = false, clocal = false, uart16450 = false;
+    bool telnet = false, paced = false, clocal = false, utf8 = false, uart16450 = false;
     uint16_t base = 0;
     int irq = 0;
 };
