@@ -48,10 +48,13 @@ double percentile(std::vector<double> v, double p) {
 
 
 // Each key at the password prompt, timed from its send to its dot; a wrong password of
-// twelve keys brings the prompt back. False when a dot or the prompt does not come.
+// twelve keys brings the prompt back. False when a dot or the prompt does not come. Keys
+// come 60 ms apart, faster than anyone types but slower than a character at 300 bit/s:
+// keys sent closer together than the line's rate would carry them come in at that rate.
 bool typePasswords(Caller& c, int rounds, std::vector<double>* latencies) {
     for (int attempt = 0; attempt < rounds; attempt++) {
         for (int k = 0; k < 12; k++) {
+            usleep(60 * 1000);
             size_t mark = c.mark();
             double t0 = seconds();
             c.type("z");
@@ -87,7 +90,7 @@ void keystrokeLatencyAndIdleCpu() {
     c.hangUp();
     call.gate->waitExit();
     if (!typed) return;
-    printf("password keystroke to dot p50: %.2f ms — loopback telnet caller, %zu keys, time from send to the dot's arrival\n",
+    printf("password keystroke to dot p50: %.2f ms — loopback telnet caller, %zu keys 60 ms apart, time from send to the dot's arrival\n",
            percentile(latencies, 0.5), latencies.size());
     printf("password keystroke to dot p99: %.2f ms — same run\n", percentile(latencies, 0.99));
     printf("node CPU idle at the password prompt: %.2f %% — /proc utime+stime over 3 s with the caller silent\n",
@@ -112,7 +115,7 @@ void keystrokeLatencyAt(int rate) {
         }
     }
     printf("password keystroke to dot at %d bit/s p50: %.2f ms — unpaced loopback telnet caller, "
-           "DOOR.SYS lines 2 and 5 both %d, %zu keys in %d calls\n", rate,
+           "DOOR.SYS lines 2 and 5 both %d, %zu keys 60 ms apart in %d calls\n", rate,
            percentile(latencies, 0.5), rate, latencies.size(), calls);
     printf("password keystroke to dot at %d bit/s p99: %.2f ms — same run\n", rate,
            percentile(latencies, 0.99));
