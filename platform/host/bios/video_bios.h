@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "platform/host/console/console_backend.h"
+#include "platform/host/bios/screen_image.h"
 #include "platform/pc.h"
 #include "platform/shared/video_functions.h"
 

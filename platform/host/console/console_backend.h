@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "platform/host/bios/screen_image.h"
 #include "platform/host/machine/host_source.h"
 #include "platform/shared/video_functions.h"
 
@@ -15,14 +16,6 @@ struct KeyStroke {
     uint8_t scan;       // BIOS scan code
     uint8_t character;  // ASCII code, 0 for keys without one
     bool ctrlBreak;     // Ctrl-Break: no queue entry, int 1Bh instead
-};
-
-// What a backend draws: characters (code page 437) and attributes, row by row, and the
-// cursor as the video BIOS has it.
-struct ScreenImage {
-    const uint8_t* cells;  // SCREEN_ROWS * SCREEN_COLUMNS pairs of (character, attribute)
-    int cursorRow, cursorColumn;
-    bool cursorVisible;
 };
 
 class ConsoleBackend : public HostSource {

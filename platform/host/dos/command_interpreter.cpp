@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "platform/host/dos/child_keys.h"
-#include "platform/host/machine/machine.h"
-#include "platform/pc.h"
 
 namespace {
 
@@ -26,6 +24,7 @@ enum { EXEC_FAILED = 127, SIGNALLED_BASE = 128 };
 // output goes to the console driver, local keys go to it.
 class PtyChild : public HostSource {
 public:
+    explicit PtyChild(const ChildHost& host) : host_(host) {}
     bool start(const std::vector<std::string>& argv);
     ~PtyChild() override;
 
@@ -43,6 +42,7 @@ public:
 private:
     bool sendKeys();
 
+    const ChildHost& host_;
     pid_t pid_ = -1;
     int master_ = -1;
     bool hungUp_ = false;
@@ -115,7 +115,7 @@ bool PtyChild::readOutput() {
         ssize_t n = read(master_, chunk, sizeof chunk);
         if (n > 0) {
             showing_ = true;
-            machine().console().write(chunk, static_cast<size_t>(n));
+            host_.console.write(chunk, static_cast<size_t>(n));
             showing_ = false;
             return true;
         }
@@ -133,7 +133,7 @@ bool PtyChild::sendKeys() {
     bool moved = false;
     while (!hungUp_) {
         if (unsent_.empty()) {
-            if (!machine().keyboard().pop(&scan, &character)) break;
+            if (!host_.keyboard.pop(&scan, &character)) break;
             unsent_ = childBytesForKey(scan, character);
             moved = true;  // a key without bytes for the child is used up all the same
             continue;
@@ -172,9 +172,10 @@ bool PtyChild::reaped(int* status) {
 // Removes the child from the machine's sources however the call ends (the program may be
 // ended by a signal at a safe point while the child runs).
 struct SourceScope {
+    const ChildHost& host;
     HostSource* source;
-    explicit SourceScope(HostSource* s) : source(s) { machine().addSource(s); }
-    ~SourceScope() { machine().removeSource(source); }
+    SourceScope(const ChildHost& h, HostSource* s) : host(h), source(s) { host.addSource(s); }
+    ~SourceScope() { host.removeSource(source); }
 };
 
 }  // namespace
@@ -187,23 +188,22 @@ std::string commandInterpreterPath() {
     return "/bin/sh";
 }
 
-int dosSystem(const char* commandLine) {
+int runCommandInterpreter(const char* commandLine, const ChildHost& host) {
     std::vector<std::string> argv = {commandInterpreterPath()};
     if (commandLine && !isInteractive(commandLine)) {
         argv.push_back("-c");
         argv.push_back(commandLine);
     }
-    PtyChild child;
+    PtyChild child(host);
     if (!child.start(argv)) return -1;
-    SourceScope scope(&child);
+    SourceScope scope(host, &child);
     int status = -1;
     while (!child.reaped(&status)) {
-        machine().safePoint();
-        if (child.pump()) machine().noteActivity();
-        else machine().noteIdlePoll();
+        host.safePoint();
+        host.noteProgress(child.pump());
     }
-    while (child.readOutput()) machine().safePoint();  // what it wrote just before it ended
-    machine().console().dropSequence();
-    machine().safePoint();
+    while (child.readOutput()) host.safePoint();  // what it wrote just before it ended
+    host.console.dropSequence();
+    host.safePoint();
     return status;
 }

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""The layer rules, read from the #include lines (and a few names) of the tree.
+
+    python3 scripts/check-layers.py [SOURCE_DIR]
+
+1. The program (gate/ session/ serial/ term/ util/) includes only platform/pc.h, its own
+   headers and the C headers the DOS build's C library has (string, ctype, stdlib, stdio)
+   with stdint.h.
+2. Device models (platform/host/devices) and the BIOS (platform/host/bios) reach, through
+   every header they include, no host header beyond the C and C++ standard ones and nothing
+   of DOS, the console or the caller's line.
+3. Production code (platform/host, platform/shared, platform/dos, the program, tools/)
+   includes nothing from platform/testing or tests/ and names none of the test machine's
+   types.
+4. The current machine (machine(), hasMachine()) is reached only by the machine itself, the
+   start-up, the DOS functions of pc.h (platform/host/calls) and the test machine; DOS
+   services get what they need handed in.
+
+Each breach is one line, "path:line: rule: what". A breach named in KNOWN_BREACHES is
+printed as a warning with its reason and does not fail the check; one that no longer
+happens is reported, so that the list only shrinks. Exit status 1 on any other breach.
+"""
+
+import os
+import re
+import sys
+
+PROGRAM_DIRS = ("gate", "session", "serial", "term", "util")
+PROGRAM_C_HEADERS = {"stdint.h", "string.h", "ctype.h", "stdlib.h", "stdio.h"}
+MODEL_DIRS = ("platform/host/devices", "platform/host/bios")
+MODEL_FORBIDDEN = ("platform/host/dos/", "platform/host/console/", "platform/host/line/",
+                   "platform/host/startup/", "platform/dos/")
+PRODUCTION_DIRS = ("platform/host", "platform/shared", "platform/dos", "tools") + PROGRAM_DIRS
+TEST_CODE = ("platform/testing/", "tests/")
+MACHINE_KNOWERS = ("platform/host/machine/", "platform/host/startup/", "platform/host/calls/",
+                   "platform/host/main.cpp", "platform/testing/")
+SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".S")
+
+STANDARD_HEADERS = set("""
+assert.h complex.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h math.h
+setjmp.h signal.h stdalign.h stdarg.h stdatomic.h stdbool.h stddef.h stdint.h stdio.h stdlib.h
+stdnoreturn.h string.h tgmath.h threads.h time.h uchar.h wchar.h wctype.h
+cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal cstdarg
+cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype
+algorithm any array atomic bit bitset charconv chrono codecvt compare complex condition_variable
+deque exception filesystem forward_list fstream functional future initializer_list iomanip ios
+iosfwd iostream istream iterator limits list locale map memory memory_resource mutex new
+numeric optional ostream queue random ratio regex scoped_allocator set shared_mutex span sstream
+stack stdexcept streambuf string string_view system_error thread tuple type_traits typeindex
+typeinfo unordered_map unordered_set utility valarray variant vector
+""".split())
+
+# (path, rule, the header or name): why it is still there. The next pass removes them.
+KNOWN_BREACHES = {
+    ("platform/host/machine/clock.h", "model-host-header", "poll.h"):
+        "the clock's idle wait takes the host's pollfds; the machine's safe point is being reworked",
+    ("platform/host/line/com_ports.h", "test-name", "TestLine"):
+        "the scripted caller's hook in the COM port table; moves under platform/testing",
+    ("platform/host/line/com_ports.h", "test-name", "TestLineOptions"):
+        "the scripted caller's hook in the COM port table; moves under platform/testing",
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def sources(root, top):
+    base = os.path.join(root, top)
+    if os.path.isfile(base):
+        yield top
+        return
+    for folder, dirs, files in os.walk(base):
+        dirs.sort()
+        for name in sorted(files):
+            if name.endswith(SOURCE_SUFFIXES):
+                yield os.path.relpath(os.path.join(folder, name), root)
+
+
+def includes(root, path, cache={}):
+    """[(line number, '<' or '"', name)] of a file's #include lines."""
+    if path not in cache:
+        found = []
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if m:
+                    found.append((number, m.group(1), m.group(2)))
+        cache[path] = found
+    return cache[path]
+
+
+def shown(kind, name):
+    return f"<{name}>" if kind == "<" else f'"{name}"'
+
+
+def under(path, dirs):
+    return any(path == d or path.startswith(d.rstrip("/") + "/") for d in dirs)
+
+
+class Report:
+    def __init__(self):
+        self.breaches = {}  # (path, line, rule, what): the first message for it
+        self.known_seen = set()
+
+    def breach(self, path, line, rule, what, message):
+        key = (path, rule, what)
+        if key in KNOWN_BREACHES:
+            if key not in self.known_seen:
+                self.known_seen.add(key)
+                print(f"warning: {path}:{line}: known breach, {message} ({KNOWN_BREACHES[key]})")
+            return
+        self.breaches.setdefault((path, line, rule, what), f"{path}:{line}: {message}")
+
+
+def check_program(root, report):
+    own = tuple(d + "/" for d in PROGRAM_DIRS)
+    for top in PROGRAM_DIRS:
+        for path in sources(root, top):
+            for line, kind, name in includes(root, path):
+                if kind == "<" and name in PROGRAM_C_HEADERS:
+                    continue
+                if kind == '"' and (name == "platform/pc.h" or name.startswith(own)):
+                    continue
+                report.breach(path, line, "program-include", name,
+                              f"the program includes {shown(kind, name)}: it reaches the machine only "
+                              f"through platform/pc.h and the C headers "
+                              f"{', '.join(sorted(PROGRAM_C_HEADERS))}")
+
+
+def check_models(root, report):
+    for top in MODEL_DIRS:
+        for start in sources(root, top):
+            # Every header reached from the model, each once, with the file that names it.
+            seen, queue = {start}, [start]
+            while queue:
+                path = queue.pop(0)
+                for line, kind, name in includes(root, path):
+                    if kind == '"':
+                        if under(name, MODEL_FORBIDDEN):
+                            report.breach(path, line, "model-include", name,
+                                          f"{start} (a device model or the BIOS) reaches {name}: "
+                                          f"models know no DOS, console, line or start-up code")
+                        elif name not in seen and os.path.isfile(os.path.join(root, name)):
+                            seen.add(name)
+                            queue.append(name)
+                    elif name not in STANDARD_HEADERS:
+                        report.breach(path, line, "model-host-header", name,
+                                      f"{start} (a device model or the BIOS) reaches the host "
+                                      f"header <{name}>: models hold register state and logic only")
+
+
+def test_type_names(root):
+    names = set()
+    declaration = re.compile(r"^\s*(?:class|struct)\s+(\w+)\s*(?:[:{]|final)", re.M)
+    for path in sources(root, "platform/testing"):
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            names.update(declaration.findall(f.read()))
+    return names
+
+
+def check_production(root, report):
+    names = test_type_names(root)
+    word = re.compile(r"\b(" + "|".join(sorted(names)) + r")\b") if names else None
+    for top in PRODUCTION_DIRS:
+        for path in sources(root, top):
+            for line, kind, name in includes(root, path):
+                if kind == '"' and under(name, TEST_CODE):
+                    report.breach(path, line, "test-include", name,
+                                  f"production code includes {name}: test code stays with the tests")
+            if not word:
+                continue
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                for number, text in enumerate(f, 1):
+                    code = text.split("//")[0]
+                    for m in word.finditer(code):
+                        report.breach(path, number, "test-name", m.group(1),
+                                      f"production code names the test machine's {m.group(1)}")
+
+
+def check_current_machine(root, report):
+    call = re.compile(r"\b(machine|hasMachine)\s*\(\s*\)")
+    for top in PRODUCTION_DIRS:
+        for path in sources(root, top):
+            if under(path, MACHINE_KNOWERS):
+                continue
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                for number, text in enumerate(f, 1):
+                    m = call.search(text.split("//")[0])
+                    if m:
+                        report.breach(path, number, "current-machine", m.group(1),
+                                      f"{m.group(1)}() outside the machine, the start-up and the "
+                                      f"DOS calls: hand the code what it needs instead")
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    root = os.path.abspath(root)
+    report = Report()
+    check_program(root, report)
+    check_models(root, report)
+    check_production(root, report)
+    check_current_machine(root, report)
+    for key in sorted(set(KNOWN_BREACHES) - report.known_seen):
+        print(f"note: {key[0]}: the known breach ({key[1]}, {key[2]}) is gone: "
+              f"take it off KNOWN_BREACHES in scripts/check-layers.py")
+    for entry in report.breaches.values():
+        print(entry)
+    if report.breaches:
+        print(f"{len(report.breaches)} layer breach(es); the rules are at the top of "
+              f"scripts/check-layers.py")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
