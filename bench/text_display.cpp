@@ -43,7 +43,7 @@ void showFileThroughput() {
         sessionStart = lastActivity = dosTime();
         savedVideoVector = pcGetVector(0x10);
         pcSetVector(0x10, pcMakeHandler(videoHook));
-        drawStatus(0);
+        drawStatus(STATUS_PAGE_MAIN);
         showFile("BIG.TXT");
     });
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,3 +1,4 @@
+// Gate mode 3: the caller passes when their user name is on the access list.
 #ifndef TOLVEK_GATE_ACCESS_LIST_H
 #define TOLVEK_GATE_ACCESS_LIST_H
 

@@ -1,3 +1,4 @@
+// Gate mode 2: the caller has five tries at the configured password.
 #ifndef TOLVEK_GATE_PASSWORD_CHECK_H
 #define TOLVEK_GATE_PASSWORD_CHECK_H
 

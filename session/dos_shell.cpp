@@ -23,7 +23,7 @@ int16_t dosShell(void) {
     if (haveCwd) dosChdir(cwd);
 
     clearWindow();
-    drawStatus(0);
+    drawStatus(STATUS_PAGE_MAIN);
     lastActivity = dosTime();  // the shell counts against the time limit, not as idle time
     newLines(1);
     sendLine("I'm Back!", 1, 1);

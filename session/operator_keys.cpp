@@ -35,9 +35,9 @@ int16_t operatorKey(int16_t code) {
     case KEY_F5: return dosShell();
     case KEY_F8: returnCallerToBbs();
     case KEY_F10: return startChat();
-    case KEY_HOME: return showPage(0);
-    case KEY_END: return showPage(2);
-    case KEY_PGDN: return showPage(4);
+    case KEY_HOME: return showPage(STATUS_PAGE_MAIN);
+    case KEY_END: return showPage(STATUS_PAGE_KEY_HELP);
+    case KEY_PGDN: return showPage(STATUS_PAGE_CALLER_INFO);
     case KEY_UP:
         timeAdjust = (int16_t)(timeAdjust + TIME_STEP_MINUTES);
         return KEY_NONE;

@@ -80,7 +80,7 @@ int startSession(void) {
     pcSetVector(INT_CTRL_C, ignore);
     pcSetVector(INT_CTRL_BREAK, ignore);
     clearCallerScreen();
-    drawStatus(0);
+    drawStatus(STATUS_PAGE_MAIN);
     return 0;
 }
 

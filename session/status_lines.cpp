@@ -101,8 +101,8 @@ void drawStatus(int16_t page) {
     char clock[9];
     clockText(clock);
     char first[STATUS_LINE_SIZE], second[STATUS_LINE_SIZE];
-    if (page == 2) keyHelpLines(first, second);
-    else if (page == 4) callerInfoLines(first, second);
+    if (page == STATUS_PAGE_KEY_HELP) keyHelpLines(first, second);
+    else if (page == STATUS_PAGE_CALLER_INFO) callerInfoLines(first, second);
     else mainPageLines(first, second, clock);
 
     statusBusy = 1;
@@ -117,7 +117,7 @@ void drawStatus(int16_t page) {
     videoSetCursor(row, column);
     statusBusy = 0;
     dosPrintf("%s", LOCAL_NORMAL);
-    mainPageShown = (page == 2 || page == 4) ? 0 : 1;
+    mainPageShown = (page == STATUS_PAGE_KEY_HELP || page == STATUS_PAGE_CALLER_INFO) ? 0 : 1;
 }
 
 static void writeClock(const char* clock) {

@@ -13,7 +13,14 @@ extern uint8_t mainPageShown;
 extern int16_t statusClockFirst;
 extern int32_t statusClockLast;
 
-void drawStatus(int16_t page);  // 0 main, 2 key help, 4 caller information
+// The status pages, by the numbers the operator's keys have always drawn them with.
+enum {
+    STATUS_PAGE_MAIN = 0,         // node, rate, caller, log-in time and the clock (Home)
+    STATUS_PAGE_KEY_HELP = 2,     // the operator's keys (End)
+    STATUS_PAGE_CALLER_INFO = 4,  // the caller's location, phones, password, subscription (PgDn)
+};
+
+void drawStatus(int16_t page);  // any other page number draws the main page
 void updateStatusClock(void);
 int showCursor(uint8_t on);
 void videoHook(union REGS* r);

@@ -1,3 +1,5 @@
+// The caller's time limit and the four-minute inactivity limit. Both checks can end the
+// session (errorlevel 0); they run only while the program waits for input.
 #ifndef TOLVEK_SESSION_TIME_LIMITS_H
 #define TOLVEK_SESSION_TIME_LIMITS_H
 

@@ -1,3 +1,4 @@
+// Validation of a date typed into a field (MM/DD/YY or MM-DD-YYYY), and leap years.
 #ifndef TOLVEK_UTIL_DATE_CHECK_H
 #define TOLVEK_UTIL_DATE_CHECK_H
 

@@ -1,3 +1,5 @@
+// Whether a file is there for the program, told by a DOS open as the program of the era
+// tells it (a file there but refused counts as there).
 #ifndef TOLVEK_UTIL_FILE_TEST_H
 #define TOLVEK_UTIL_FILE_TEST_H
 

@@ -1,3 +1,4 @@
+// Text compared as DOS programs compare names and passwords: letter case aside.
 #ifndef TOLVEK_UTIL_TEXT_COMPARE_H
 #define TOLVEK_UTIL_TEXT_COMPARE_H
 

@@ -53,7 +53,7 @@ inline void startDoor(const DoorCaller& c = DoorCaller()) {
     sessionStart = dosTime();
     lastActivity = sessionStart;
     installVideoHook();
-    drawStatus(0);
+    drawStatus(STATUS_PAGE_MAIN);
 }
 
 inline std::string padded(const std::string& s, size_t width) {

@@ -26,13 +26,13 @@ const std::string kMainRow24 = padded(
 
 std::vector<PageCase> pageCases() {
     return {
-        {"MainRemote", false, 0, mainRow23(" 2400", "09:15"), kMainRow24, 76},
-        {"MainLocal", true, 0, mainRow23("Local", "09:15"), kMainRow24, 76},
-        {"KeyHelp", false, 2,
+        {"MainRemote", false, STATUS_PAGE_MAIN, mainRow23(" 2400", "09:15"), kMainRow24, 76},
+        {"MainLocal", true, STATUS_PAGE_MAIN, mainRow23("Local", "09:15"), kMainRow24, 76},
+        {"KeyHelp", false, STATUS_PAGE_KEY_HELP,
          padded("            [F5] = Dos Shell        [F8] = Twit            [F10] = Chat", 80),
          padded("          [Home] = User Info      [CF10] = Answer Page      [\x18\x19] = Time", 80),
          -1},
-        {"CallerInfo", true, 4,
+        {"CallerInfo", true, STATUS_PAGE_CALLER_INFO,
          padded(" " + padded("SPRINGFIELD, OR", 29) + "   Home : " + padded("541-555-0100", 13) +
                 "   Bus : 541-555-0199", 80),
          padded(" Pwrd : ******           Subscription : 01/01/27       Page : 23", 80), -1},
@@ -69,7 +69,7 @@ TEST(StatusPage, DrawingLeavesTheCursorAndWindowAlone) {
     tm.run([] {
         startDoor();
         dosPrintf("hello");
-        drawStatus(4);
+        drawStatus(STATUS_PAGE_CALLER_INFO);
     });
     EXPECT_EQ(tm.screenRow(0).substr(0, 5), "hello");
     EXPECT_EQ(tm.cursorRow(), 0);
@@ -83,8 +83,8 @@ TEST(StatusPage, OverlongDropFileFieldsStayOnTheirRow) {
         dosPrintf("window text");
         strcpy(SessionInfo.businessPhone, std::string(97, '9').c_str());
         SessionInfo.timesOn = -2147483647L;
-        drawStatus(4);
-        drawStatus(0);
+        drawStatus(STATUS_PAGE_CALLER_INFO);
+        drawStatus(STATUS_PAGE_MAIN);
     });
     EXPECT_EQ(tm.screenRow(0).substr(0, 11), "window text");
     EXPECT_EQ(tm.screenRow(23).substr(0, 11), " 3 (Local) ");
@@ -98,7 +98,7 @@ TEST(StatusPage, RateAbove32767IsShownUnsigned) {
         caller.local = false;
         startDoor(caller);
         SessionInfo.connectRate = (int16_t)33600;
-        drawStatus(0);
+        drawStatus(STATUS_PAGE_MAIN);
     });
     EXPECT_EQ(tm.screenRow(23).substr(0, 11), " 3 (33600) ");
 }
@@ -129,12 +129,12 @@ TEST(StatusClock, StandsStillOnTheKeyPageAndResumesOnTheMainPage) {
     tm.run([&] {
         startDoor();
         updateStatusClock();  // 09:15:00 starts the minute count
-        drawStatus(2);
+        drawStatus(STATUS_PAGE_KEY_HELP);
         keyPageBefore = tm.screenRow(23);
         tm.advanceSeconds(600);
         updateStatusClock();
         keyPageAfterTenMinutes = tm.screenRow(23);
-        drawStatus(0);        // 09:25:00
+        drawStatus(STATUS_PAGE_MAIN);        // 09:25:00
         tm.advanceSeconds(30);
         updateStatusClock();  // a rewrite: 630 s since the last one
         tm.advanceSeconds(50);
