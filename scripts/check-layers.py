@@ -2,6 +2,7 @@
 """The layer rules, read from the #include lines (and a few names) of the tree.
 
     python3 scripts/check-layers.py [SOURCE_DIR]
+    python3 scripts/check-layers.py --self-test   (the rules on a small tree of breaches)
 
 1. The program (gate/ session/ serial/ term/ util/) includes only platform/pc.h, its own
    headers and the C headers the DOS build's C library has (string, ctype, stdlib, stdio)
@@ -77,15 +78,16 @@ def sources(root, top):
 
 def includes(root, path, cache={}):
     """[(line number, '<' or '"', name)] of a file's #include lines."""
-    if path not in cache:
+    full = os.path.join(root, path)
+    if full not in cache:
         found = []
-        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        with open(full, encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
                 if m:
                     found.append((number, m.group(1), m.group(2)))
-        cache[path] = found
-    return cache[path]
+        cache[full] = found
+    return cache[full]
 
 
 def shown(kind, name):
@@ -191,14 +193,59 @@ def check_current_machine(root, report):
                                       f"DOS calls: hand the code what it needs instead")
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    root = os.path.abspath(root)
+def check(root):
     report = Report()
     check_program(root, report)
     check_models(root, report)
     check_production(root, report)
     check_current_machine(root, report)
+    return report
+
+
+# One breach of each rule in a small tree, beside files that keep the rules: the check must
+# name each breach and nothing else, so that a rule that silently matches nothing fails.
+SELF_TEST_TREE = {
+    "util/clean.cpp": '#include <string.h>\n#include "platform/pc.h"\n#include "term/output.h"\n',
+    "util/breach.cpp": '#include <unistd.h>\n#include "platform/host/machine/machine.h"\n',
+    "platform/host/devices/model.h": '#include <stdint.h>\n#include "platform/host/devices/inner.h"\n',
+    "platform/host/devices/inner.h": '#include <poll.h>\n#include "platform/host/line/wire.h"\n',
+    "platform/host/line/wire.h": "struct Wire { TestThing* hook; };  // TestThing in a comment\n",
+    "platform/testing/thing.h": "class TestThing {\n};\n",
+    "platform/shared/uses_test.cpp": '#include "tests/support/fixture.h"\n',
+    "platform/host/dos/service.cpp": "void f() { machine().safePoint(); }\n",
+    "platform/host/calls/entry.cpp": "void g() { machine().safePoint(); }\n",
+}
+SELF_TEST_EXPECTED = {
+    ("util/breach.cpp", 1, "program-include", "unistd.h"),
+    ("util/breach.cpp", 2, "program-include", "platform/host/machine/machine.h"),
+    ("platform/host/devices/inner.h", 1, "model-host-header", "poll.h"),
+    ("platform/host/devices/inner.h", 2, "model-include", "platform/host/line/wire.h"),
+    ("platform/host/line/wire.h", 1, "test-name", "TestThing"),
+    ("platform/shared/uses_test.cpp", 1, "test-include", "tests/support/fixture.h"),
+    ("platform/host/dos/service.cpp", 1, "current-machine", "machine"),
+}
+
+
+def self_test():
+    import tempfile
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in SELF_TEST_TREE.items():
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), "w") as f:
+                f.write(text)
+        found = set(check(root).breaches)
+    for key in sorted(SELF_TEST_EXPECTED - found):
+        print(f"self-test: the breach {key} was not found")
+    for key in sorted(found - SELF_TEST_EXPECTED):
+        print(f"self-test: {key} was reported, but keeps the rules")
+    return 0 if found == SELF_TEST_EXPECTED else 1
+
+
+def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    report = check(os.path.abspath(root))
     for key in sorted(set(KNOWN_BREACHES) - report.known_seen):
         print(f"note: {key[0]}: the known breach ({key[1]}, {key[2]}) is gone: "
               f"take it off KNOWN_BREACHES in scripts/check-layers.py")
