@@ -66,7 +66,7 @@ void TestMachine::Impl::wireTraces() {
     machine->setPortWriteObserver(
         [this](uint16_t port, uint8_t value) { portWrites.push_back(PortWrite{port, value}); });
     machine->setToneObserver(
-        [this](unsigned hz) { tones.push_back(ToneEvent{clock->nowMicros(), hz}); });
+        [this](unsigned hz) { tones.push_back(ToneEvent{clock->now(), hz}); });
     machine->setExitAction([](int code) { throw ProgramExited{code}; });
 }
 
@@ -122,7 +122,11 @@ bool TestMachine::fileExists(const std::string& relative) const {
 
 // ---- time ----
 
-int64_t TestMachine::nowMicros() const { return impl_->clock->nowMicros(); }
+int64_t TestMachine::nowMicros() const { return impl_->clock->now(); }
+
+long TestMachine::preciseClockReads() const { return impl_->clock->preciseReads(); }
+
+long TestMachine::coarseClockReads() const { return impl_->clock->coarseReads(); }
 
 double TestMachine::secondsSinceStart() const {
     return double(nowMicros() - impl_->startMicros) / kMicros;

@@ -63,6 +63,10 @@ public:
     void advanceSeconds(double seconds);         // from inside a scheduled action or a test
     // The longest a run may take in virtual time before it is taken as hung (default 4 h).
     void setTimeLimit(double seconds);
+    // How often the machine and the program have read the clock so far, precisely and
+    // coarsely (the test's own looks at the time are not counted).
+    long preciseClockReads() const;
+    long coarseClockReads() const;
 
     // ---- the local keyboard ----
     void pressKey(uint8_t character, uint8_t scan = 0);   // scan 0: worked out from the character

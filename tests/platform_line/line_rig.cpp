@@ -24,12 +24,12 @@ LineRig::LineRig(std::unique_ptr<LineBackend> backend, bool paced)
 LineRig::~LineRig() { delete line; }
 
 uint8_t LineRig::in(uint16_t reg) {
-    line->service(clock.nowMicros());
+    serviceFully(*line, clock.nowMicros());
     return uart.ioRead(0x3F8 + reg);
 }
 
 void LineRig::out(uint16_t reg, uint8_t value) {
-    line->service(clock.nowMicros());
+    serviceFully(*line, clock.nowMicros());
     uart.ioWrite(0x3F8 + reg, value);
 }
 
@@ -49,7 +49,7 @@ bool LineRig::waitFor(const std::function<bool()>& condition) {
         std::vector<pollfd> fds;
         line->addPollFds(fds);
         clock.idleUntil(std::min(line->nextDeadline(), clock.nowMicros() + 10000), fds);
-        line->service(clock.nowMicros());
+        serviceFully(*line, clock.nowMicros());
     }
     return true;
 }

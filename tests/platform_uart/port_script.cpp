@@ -15,12 +15,12 @@ PortRig::PortRig(bool hasFifo, bool paced, bool bitTime) : uart(kBase, 4, hasFif
 PortRig::~PortRig() { delete line; }
 
 uint8_t PortRig::in(uint16_t reg) {
-    line->service(clock.now);
+    serviceFully(*line, clock.now);
     return uart.ioRead(kBase + reg);
 }
 
 void PortRig::out(uint16_t reg, uint8_t value) {
-    line->service(clock.now);
+    serviceFully(*line, clock.now);
     uart.ioWrite(kBase + reg, value);
 }
 
@@ -30,7 +30,7 @@ void PortRig::pass(int64_t micros) {
     while (clock.now < end) {
         int64_t next = line->nextDeadline();
         clock.now = next > clock.now && next < end ? next : end;
-        line->service(clock.now);
+        serviceFully(*line, clock.now);
     }
 }
 
@@ -45,12 +45,12 @@ void PortRig::run(const std::vector<Step>& steps) {
         case Op::Pass: pass(s.value); break;
         case Op::Send:
             caller->input.insert(caller->input.end(), s.bytes.begin(), s.bytes.end());
-            line->service(clock.now);
+            serviceFully(*line, clock.now);
             break;
-        case Op::Irq: line->service(clock.now); EXPECT_EQ(bool(s.value), irq.level); break;
-        case Op::Dcd: caller->lines.dcd = s.value; line->service(clock.now); break;
-        case Op::Ri: caller->lines.ri = s.value; line->service(clock.now); break;
-        case Op::Room: caller->room = size_t(s.value); line->service(clock.now); break;
+        case Op::Irq: serviceFully(*line, clock.now); EXPECT_EQ(bool(s.value), irq.level); break;
+        case Op::Dcd: caller->lines.dcd = s.value; serviceFully(*line, clock.now); break;
+        case Op::Ri: caller->lines.ri = s.value; serviceFully(*line, clock.now); break;
+        case Op::Room: caller->room = size_t(s.value); serviceFully(*line, clock.now); break;
         }
     }
 }

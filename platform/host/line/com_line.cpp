@@ -3,9 +3,8 @@
 #include <algorithm>
 
 namespace {
-// Between idle waits the host is read at least this often, by count of safe points (a
-// virtual clock stands still while the program runs) or by time.
-const unsigned kServicesPerHostRead = 64;
+// Between idle waits the host is read about this often while the program works; after
+// every idle wait at once. Reads that find nothing cost a system call each.
 const int64_t kHostReadIntervalMicros = 1000;
 }  // namespace
 
@@ -25,34 +24,52 @@ void ComLine::addPollFds(std::vector<pollfd>& fds) {
     backend_->addPollFds(fds);
 }
 
+// Housekeeping. On a paced line a held character goes on once the host has room again;
+// the wire's timing itself is timed work, and so is the caller's input on a line without
+// bit time (it comes in at the line's rate).
 void ComLine::service(int64_t now) {
-    uart_.service(now);
     hostIo(now);
     if (paced_) {
-        moveOutputPaced(now);
-        moveInputPaced(now);
-    } else if (quietTimeout_) {
-        moveOutputUnpaced();
-        moveInputAtLineRate(now);
+        if (transmitHeld_) makeRoom();
     } else {
         moveOutputUnpaced();
-        moveInputUnpaced();
+        if (!quietTimeout_) moveInputUnpaced();
     }
     updateModemLines();
 }
 
-int64_t ComLine::nextDeadline() {
-    int64_t now = clock_.nowMicros();
-    int64_t deadline = std::min(uart_.nextDeadline(), backend_->nextDeadline(now));
+// The receive FIFO's time-out; on a line without bit time the caller's next byte and the
+// time-out as soon as the host has nothing more queued; on a paced line the character on
+// the wire each way.
+int64_t ComLine::timedDeadline() {
+    int64_t deadline = uart_.nextDeadline();
+    bool loop = uart_.modemControl() & UART_MCR_LOOP;  // the receiver hears only itself
+    if (quietTimeout_) {
+        if (loop) return deadline;
+        if (!backend_->inputWaiting()) return deadline == INT64_MAX ? deadline : 0;  // now
+        // A byte held for want of room in the receiver waits for the program to read it.
+        return uart_.receiveRoom() > 0 ? std::min(deadline, rxDoneMicros_) : deadline;
+    }
+    if (!paced_) return deadline;
     // A character held for want of room waits for the host to take bytes (its descriptor
     // is polled for output), not for a time that has already passed.
-    if (paced_ && uart_.shifting() && !transmitHeld_) deadline = std::min(deadline, txDoneMicros_);
-    if (paced_ && rxBusy_) deadline = std::min(deadline, rxDoneMicros_);
-    bool loop = uart_.modemControl() & UART_MCR_LOOP;  // the receiver hears only itself
-    if (paced_ && !rxBusy_ && !loop && backend_->inputWaiting()) deadline = now;
-    // A byte held for want of room in the receiver waits for the program to read it.
-    if (quietTimeout_ && !loop && backend_->inputWaiting() && uart_.receiveRoom() > 0)
-        deadline = std::min(deadline, std::max(now, rxDoneMicros_));
+    if (uart_.shifting() && !transmitHeld_) deadline = std::min(deadline, txDoneMicros_);
+    if (rxBusy_) deadline = std::min(deadline, rxDoneMicros_);
+    if (!rxBusy_ && !loop && backend_->inputWaiting()) deadline = 0;  // long past: now
+    return deadline;
+}
+
+void ComLine::serviceTimed(int64_t now) {
+    uart_.service(now);
+    if (quietTimeout_) moveInputAtLineRate(now);
+    if (!paced_) return;
+    moveOutputPaced(now);
+    moveInputPaced(now);
+    updateModemLines();
+}
+
+int64_t ComLine::nextDeadline() {
+    int64_t deadline = std::min(timedDeadline(), backend_->nextDeadline(clock_.coarseMicros()));
     if (firstUnflushedMicros_ >= 0)
         deadline = std::min(deadline, firstUnflushedMicros_ + kFlushDelayMicros);
     return deadline;
@@ -72,11 +89,8 @@ void ComLine::shutdown() {
 }
 
 void ComLine::hostIo(int64_t now) {
-    bool readDue = pollNow_ || ++servicesSinceIo_ >= kServicesPerHostRead ||
-                   now - lastIoMicros_ >= kHostReadIntervalMicros;
-    if (readDue) {
+    if (pollNow_ || now - lastIoMicros_ >= kHostReadIntervalMicros) {
         pollNow_ = false;
-        servicesSinceIo_ = 0;
         lastIoMicros_ = now;
         backend_->readInput();
     }
@@ -97,6 +111,13 @@ void ComLine::noteQueued(int64_t now) {
     if (backend_->outputQueued() >= kCoalesceBytes) flush();
 }
 
+// The flush timer is housekeeping: it starts on the coarse clock, read only for the first
+// byte after a flush.
+void ComLine::noteQueuedUnpaced() {
+    if (firstUnflushedMicros_ < 0) firstUnflushedMicros_ = clock_.coarseMicros();
+    if (backend_->outputQueued() >= kCoalesceBytes) flush();
+}
+
 bool ComLine::makeRoom() {
     if (backend_->sendRoom() == 0) flush();
     transmitHeld_ = backend_->sendRoom() == 0;
@@ -104,13 +125,11 @@ bool ComLine::makeRoom() {
 }
 
 void ComLine::moveOutputUnpaced() {
-    if (!uart_.transmitPending()) return;
-    int64_t now = clock_.nowMicros();
     while (uart_.transmitPending() && makeRoom()) {
         uint8_t byte = uart_.startTransmit();
         backend_->send(&byte, 1);
         uart_.finishTransmit();
-        noteQueued(now);
+        noteQueuedUnpaced();
     }
 }
 

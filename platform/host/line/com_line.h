@@ -42,6 +42,8 @@ public:
     void addPollFds(std::vector<pollfd>& fds) override;
     void service(int64_t nowMicros) override;
     int64_t nextDeadline() override;
+    int64_t timedDeadline() override;
+    void serviceTimed(int64_t nowMicros) override;
     // The program ends: what is still in the transmitter and the queue goes to the caller.
     void shutdown() override;
 
@@ -68,6 +70,7 @@ private:
     void moveInputAtLineRate(int64_t now);
     void moveInputPaced(int64_t now);
     void noteQueued(int64_t now);
+    void noteQueuedUnpaced();
     void updateModemLines();
 
     Uart16550& uart_;
@@ -84,7 +87,6 @@ private:
     int64_t rxDoneMicros_ = 0;       // paced: when it is in; else when the next may go in
     int64_t firstUnflushedMicros_ = -1;
     bool pollNow_ = true;            // the next service reads the host at once
-    unsigned servicesSinceIo_ = 0;
     int64_t lastIoMicros_ = 0;
     bool haveLines_ = false;
     ModemLines lines_;

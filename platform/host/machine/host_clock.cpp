@@ -5,10 +5,23 @@
 
 #include <climits>
 
+// A host without the coarse clock gets the precise one in its place.
+HostClock::HostClock() {
+    struct timespec res;
+    hasCoarse_ = clock_getres(CLOCK_REALTIME_COARSE, &res) == 0;
+}
+
 int64_t HostClock::nowMicros() {
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     return int64_t(tv.tv_sec) * 1000000 + tv.tv_usec;
+}
+
+int64_t HostClock::coarseMicros() {
+    struct timespec ts;
+    if (!hasCoarse_) return nowMicros();
+    clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 int32_t HostClock::utcOffsetSeconds(int64_t micros) {

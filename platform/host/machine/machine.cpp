@@ -43,6 +43,7 @@ Machine::Machine(std::unique_ptr<Clock> clock)
                &vectors_),
       int21_(vectors_, keyboard_, console_, timer_, *clock_),
       dos_(new DosServices),
+      serviceStride_(std::max(1u, clock_->serviceStride())),
       previous_(current) {
     current = this;
     bus_.map(PIC_COMMAND_PORT, 2, &pic_);
@@ -89,30 +90,82 @@ void Machine::addSource(HostSource* source) {
 }
 
 void Machine::removeSource(HostSource* source) {
-    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+    auto found = std::find(sources_.begin(), sources_.end(), source);
+    if (found == sources_.end()) return;
+    if (walkingSources_ > 0) {
+        *found = nullptr;
+        sourcesRemoved_ = true;
+    } else {
+        sources_.erase(found);
+    }
+}
+
+// A source may add or remove sources (itself too) while the list is walked: one added is
+// first met at the next walk, one removed is not met again.
+template <typename F> void Machine::forEachSource(F action) {
+    size_t count = sources_.size();
+    walkingSources_++;
+    try {
+        for (size_t i = 0; i < count; i++)
+            if (HostSource* s = sources_[i]) action(s);
+    } catch (...) {
+        walkingSources_--;
+        throw;
+    }
+    if (--walkingSources_ == 0 && sourcesRemoved_) {
+        sourcesRemoved_ = false;
+        sources_.erase(std::remove(sources_.begin(), sources_.end(), nullptr), sources_.end());
+    }
 }
 
 void Machine::safePoint() {
     if (exitSignalPending() && !exiting_) exitProgram(0);
+    int64_t now;
     if (!servicing_) {
         FlagScope scope(servicing_);
-        serviceSources();
-        takeTypedKeys();
+        now = readClock();
+        serviceTimedSources(now);
+        if (housekeepingDue()) {
+            serviceSources(now);
+            takeTypedKeys();
+        }
+    } else {
+        now = clock_->coarseMicros();
     }
     // The operator's terminal closed without a SIGHUP reaching the process (a session
     // leader that catches it and waits): it ends the program as that signal would.
     if (backend_ && backend_->hungUp() && !exiting_) exitProgram(0);
     deliverInterrupts();
-    if (screenDirty_ && backend_ && clock_->nowMicros() - lastPresent_ >= kPresentIntervalMicros)
-        presentScreen();
+    if (screenDirty_ && backend_ && now - lastPresent_ >= kPresentIntervalMicros) presentAt(now);
 }
 
-// A source may remove itself (or another) while serviced, so the list is copied first.
-void Machine::serviceSources() {
-    int64_t now = clock_->nowMicros();
-    std::vector<HostSource*> sources = sources_;
-    for (HostSource* s : sources)
-        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->service(now);
+// The one clock reading of a safe point: precise while timed work is pending, since only
+// it can tell when that is due; coarse otherwise.
+int64_t Machine::readClock() {
+    int64_t due = INT64_MAX;
+    for (HostSource* s : sources_)
+        if (s) due = std::min(due, s->timedDeadline());
+    timedDue_ = due;
+    return due == INT64_MAX ? clock_->coarseMicros() : clock_->nowMicros();
+}
+
+bool Machine::housekeepingDue() {
+    if (!serviceNow_ && idlePolls_ < kEagerServicePolls && ++sinceService_ < serviceStride_)
+        return false;
+    serviceNow_ = false;
+    sinceService_ = 0;
+    return true;
+}
+
+void Machine::serviceTimedSources(int64_t now) {
+    if (timedDue_ > now) return;
+    forEachSource([now](HostSource* s) {
+        if (s->timedDeadline() <= now) s->serviceTimed(now);
+    });
+}
+
+void Machine::serviceSources(int64_t now) {
+    forEachSource([now](HostSource* s) { s->service(now); });
 }
 
 // Keys typed on the host wait there while the BIOS buffer is full, so none is lost. They
@@ -178,21 +231,26 @@ void Machine::noteIdlePoll() {
 
 int64_t Machine::earliestDeadline(int64_t now) {
     int64_t deadline = timer_.nextTickMicros(now);
-    for (HostSource* s : sources_) deadline = std::min(deadline, s->nextDeadline());
+    forEachSource([&deadline](HostSource* s) { deadline = std::min(deadline, s->nextDeadline()); });
     return deadline;
 }
 
+// The wait ends on the precise clock (a tick, a character), and whatever ended it is
+// looked at by the next safe point's housekeeping.
 void Machine::goIdle() {
     if (screenDirty_ && backend_) presentScreen();
     pollFds_.clear();
-    for (HostSource* s : sources_) s->addPollFds(pollFds_);
+    forEachSource([this](HostSource* s) { s->addPollFds(pollFds_); });
     clock_->idleUntil(earliestDeadline(clock_->nowMicros()), pollFds_);
+    serviceNow_ = true;
     safePoint();
 }
 
-void Machine::presentScreen() {
+void Machine::presentScreen() { presentAt(clock_->coarseMicros()); }
+
+void Machine::presentAt(int64_t now) {
     screenDirty_ = false;
-    lastPresent_ = clock_->nowMicros();
+    lastPresent_ = now;
     if (backend_) backend_->present(video_.image());
 }
 
@@ -235,9 +293,9 @@ void Machine::exitProgram(int code) {
             presentScreen();
             backend_->shutdown(video_.image());
         }
-        std::vector<HostSource*> sources = sources_;
-        for (HostSource* s : sources)
+        forEachSource([this](HostSource* s) {
             if (s != backend_) s->shutdown();
+        });
         dos_->closeAll();
     }
     exitAction_(code & 0xFF);

@@ -33,6 +33,10 @@ class Machine {
 public:
     // Polls with nothing found, in a row, before the machine counts the program as idle.
     static const int kIdleThreshold = 16;
+    // From this many such polls on, every safe point services the host sources: a program
+    // that waits sees host input at once, and the last poll before an idle wait comes after
+    // a service, so the wait never sleeps on input already read from the host.
+    static const int kEagerServicePolls = kIdleThreshold / 2;
     // The console backend is handed the screen at most this often while output flows.
     static const int64_t kPresentIntervalMicros = 10000;
     static const unsigned kBeepHz = 896;  // the tone the BIOS sounds for a BEL
@@ -60,13 +64,17 @@ public:
     void setConsoleBackend(ConsoleBackend* backend);
     ConsoleBackend* consoleBackend() { return backend_; }
 
-    // Host sources are serviced at every safe point and waited on while idle.
+    // Host sources are serviced at safe points and waited on while idle. Either may be
+    // called while the sources are serviced.
     void addSource(HostSource* source);
     void removeSource(HostSource* source);
 
-    // Called inside every platform call made by the main line: services the host sources,
-    // takes typed keys, and delivers a pending hardware interrupt when the PIC and the
-    // interrupt flag allow.
+    // Called inside every platform call made by the main line: reads the clock once (the
+    // precise clock only while a source has timed work pending, else the coarse one), does
+    // the timed work that is due, services the host sources and takes typed keys at every
+    // clock().serviceStride() safe points (at every one while the program waits, and after
+    // every idle wait), and delivers a pending hardware interrupt when the PIC and the
+    // interrupt flag allow. It allocates nothing.
     void safePoint();
     // A poll that found nothing (key status with no key, a tick read in a wait loop).
     // Repeated idle polls with no output in between make the machine idle: it waits for
@@ -103,7 +111,12 @@ public:
 
 private:
     void installBuiltins();
-    void serviceSources();
+    int64_t readClock();
+    bool housekeepingDue();
+    void serviceTimedSources(int64_t now);
+    void serviceSources(int64_t now);
+    void presentAt(int64_t now);
+    template <typename F> void forEachSource(F action);
     void takeTypedKeys();
     void deliverInterrupts();
     void goIdle();
@@ -124,8 +137,15 @@ private:
     Int21Dispatch int21_;
     std::unique_ptr<DosServices> dos_;
     ConsoleBackend* backend_ = nullptr;
+    // A source removed while the list is walked leaves a null there until the walk ends.
     std::vector<HostSource*> sources_;
+    int walkingSources_ = 0;
+    bool sourcesRemoved_ = false;
     std::vector<pollfd> pollFds_;
+    unsigned serviceStride_;
+    unsigned sinceService_ = 0;
+    bool serviceNow_ = true;       // an idle wait ended: housekeeping at the next safe point
+    int64_t timedDue_ = INT64_MAX; // the earliest timed work, as of this safe point
 
     bool interruptFlag_ = true;
     bool servicing_ = false;

@@ -1,0 +1,136 @@
+// The caller's line alone, for the figures that compare the whole program with it: a UART
+// wired to a loopback TCP caller through the line driver, driven through its registers as a
+// polled driver does, with the machine's idle wait played by poll() on the line's
+// descriptors up to its next deadline.
+#ifndef TOLVEK_BENCH_LINE_PORT_H
+#define TOLVEK_BENCH_LINE_PORT_H
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <stdio.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/devices/uart16550.h"
+#include "platform/host/line/com_line.h"
+#include "platform/host/line/line_backends.h"
+
+namespace linebench {
+
+inline int64_t nowMicros() {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+struct BenchClock : Clock {
+    int64_t nowMicros() override { return linebench::nowMicros(); }
+    int32_t utcOffsetSeconds(int64_t) override { return 0; }
+    void idleUntil(int64_t deadline, std::vector<pollfd>& fds) override {
+        int64_t wait = std::max<int64_t>(0, deadline - linebench::nowMicros());
+        timespec ts{time_t(wait / 1000000), long(wait % 1000000) * 1000};
+        ppoll(fds.data(), fds.size(), &ts, nullptr);
+    }
+};
+struct NoIrq : IrqLines {
+    void setIrqLevel(int, bool) override {}
+};
+
+// The BIOS tick is the latest the machine sleeps while idle.
+const int64_t kTickMicros = 54925;
+
+struct Port {
+    BenchClock clock;
+    NoIrq irq;
+    Uart16550 uart{0x3F8, 4, true, irq, clock};
+    std::unique_ptr<ComLine> line;
+    int caller = -1;
+
+    Port(bool paced, uint16_t divisor) {
+        std::string error;
+        int listener = bindListener("127.0.0.1", 0, &error);
+        caller = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(listenerPort(listener));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connect(caller, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        int one = 1;
+        setsockopt(caller, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        line = std::make_unique<ComLine>(uart, acceptOneCaller(listener, &error), paced, clock,
+                                         ComLineHooks());
+        out(UART_LCR, UART_LCR_DLAB);
+        out(UART_DLL, uint8_t(divisor));
+        out(UART_DLM, uint8_t(divisor >> 8));
+        out(UART_LCR, 0x03);
+        out(UART_FCR, UART_FCR_ENABLE_FIFO);
+        out(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
+    }
+    ~Port() { close(caller); }
+    uint8_t in(uint16_t reg) {
+        serviceFully(*line, clock.nowMicros());
+        return uart.ioRead(0x3F8 + reg);
+    }
+    void out(uint16_t reg, uint8_t v) {
+        serviceFully(*line, clock.nowMicros());
+        uart.ioWrite(0x3F8 + reg, v);
+    }
+    void idle() {
+        std::vector<pollfd> fds;
+        line->addPollFds(fds);
+        int64_t now = clock.nowMicros();
+        clock.idleUntil(std::min(line->nextDeadline(), now + kTickMicros), fds);
+        serviceFully(*line, clock.nowMicros());
+    }
+    // The driver's transmit: wait for THRE (idling as the machine would), write THR.
+    void put(uint8_t c) {
+        for (int polls = 0; !(in(UART_LSR) & UART_LSR_THRE); polls++)
+            if (polls > 16) idle();
+        out(UART_TX, c);
+    }
+};
+
+// Reads `count` bytes on a thread; returns the wall time from the first to the last.
+struct Reader {
+    std::thread thread;
+    std::atomic<int64_t> first{0}, last{0};
+    Reader(int fd, size_t count) {
+        thread = std::thread([this, fd, count] {
+            std::vector<char> buf(65536);
+            size_t got = 0;
+            while (got < count) {
+                ssize_t n = read(fd, buf.data(), buf.size());
+                if (n <= 0) break;
+                if (got == 0) first = nowMicros();
+                got += size_t(n);
+            }
+            last = nowMicros();
+        });
+    }
+    void join() { thread.join(); }
+};
+
+// Bytes a second from THR to a loopback caller, unpaced: `total` bytes written after THRE
+// each, timed from the first write to the caller's last read.
+inline double unpacedBytesPerSecond(size_t total) {
+    Port port(false, 1);
+    Reader reader(port.caller, total);
+    int64_t start = nowMicros();
+    for (size_t i = 0; i < total; i++) port.put(uint8_t(i));
+    port.line->shutdown();
+    reader.join();
+    return total / ((reader.last - start) / 1e6);
+}
+
+}  // namespace linebench
+
+#endif
