@@ -1,0 +1,212 @@
+// What a safe point costs: one clock reading (precise only while timed work is pending), no
+// heap allocation, and the host sources' housekeeping at every K-th safe point while the
+// program works, with host events seen within K safe points and at once after an idle wait.
+// Timed work (a paced character, the receive FIFO's time-out) keeps its time whatever K.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/host/console/console_backend.h"
+#include "platform/host/devices/uart16550.h"
+#include "platform/host/line/com_ports.h"
+#include "platform/host/line/line_backend.h"
+#include "platform/host/machine/machine.h"
+#include "platform/pc.h"
+#include "platform/testing/test_machine.h"
+#include "tests/safe_point/counting_allocator.h"
+#include "tests/safe_point/stepping_clock.h"
+#include "tests/support/gate_fixture.h"
+
+namespace {
+
+const uint16_t kBase = 0x3F8;
+
+// A caller's line whose input the test hands over directly and whose output is kept.
+class DirectLine : public LineBackend {
+public:
+    void addPollFds(std::vector<pollfd>&) override {}
+    void readInput() override {}
+    void flushOutput() override {}
+    size_t inputWaiting() const override { return input.size(); }
+    size_t takeInput(uint8_t* out, size_t max) override {
+        size_t n = std::min(max, input.size());
+        std::copy(input.begin(), input.begin() + long(n), out);
+        input.erase(0, n);
+        return n;
+    }
+    size_t sendRoom() const override { return 65536; }
+    void send(const uint8_t* bytes, size_t n) override { sent.append((const char*)bytes, n); }
+    size_t outputQueued() const override { return 0; }
+    ModemLines modemLines() override { return ModemLines(); }
+
+    std::string input, sent;
+};
+
+// An operator's keyboard whose key the test makes arrive; the machine counts its services.
+class KeyConsole : public ConsoleBackend {
+public:
+    void present(const ScreenImage&) override {}
+    bool takeKey(KeyStroke* key) override {
+        if (!typed) return false;
+        typed = false;
+        *key = KeyStroke{};
+        key->character = 'k';
+        key->scan = 0x25;
+        return true;
+    }
+    void tone(unsigned, bool) override {}
+    void shutdown(const ScreenImage&) override {}
+    void addPollFds(std::vector<pollfd>&) override {}
+    void service(int64_t) override { services++; }
+    int64_t nextDeadline() override { return INT64_MAX; }
+
+    bool typed = false;
+    long services = 0;
+};
+
+struct BareMachine {
+    SteppingClock* clock;
+    std::unique_ptr<Machine> pc;
+    KeyConsole console;
+    DirectLine* line = nullptr;
+
+    explicit BareMachine(unsigned stride) {
+        auto owned = std::make_unique<SteppingClock>(stride);
+        clock = owned.get();
+        pc = std::make_unique<Machine>(std::move(owned));
+        pc->setConsoleBackend(&console);
+    }
+    ~BareMachine() {
+        if (line) removeComPorts(*pc);
+    }
+    // COM1 on a line the test feeds, 38400 bit/s 8N1, FIFO on, received-data interrupt on.
+    void attachLine(bool paced) {
+        auto backend = std::make_unique<DirectLine>();
+        line = backend.get();
+        installComPort(*pc, 1, ComPortWiring{kBase, 4, false, paced}, std::move(backend));
+        pcOut(kBase + UART_LCR, UART_LCR_DLAB);
+        pcOut(kBase + UART_DLL, 3);
+        pcOut(kBase + UART_DLM, 0);
+        pcOut(kBase + UART_LCR, 0x03);
+        pcOut(kBase + UART_FCR, UART_FCR_ENABLE_FIFO | UART_FCR_TRIGGER_14);
+        pcOut(kBase + UART_IER, UART_IER_RDI);
+        pcOut(kBase + UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
+    }
+    int64_t characterMicros() { return comPortUart(1)->characterMicros(); }
+    bool keyArrived() {
+        uint8_t scan, character;
+        return pc->keyboard().peek(&scan, &character);
+    }
+};
+
+TEST(SafePointClock, ReadsTheCoarseClockOnceWhenNothingTimedIsPending) {
+    BareMachine m(1);
+    m.attachLine(false);
+    long precise = m.clock->precise, coarse = m.clock->coarse;
+    for (int i = 0; i < 1000; i++) m.pc->safePoint();
+    EXPECT_EQ(m.clock->precise - precise, 0);
+    EXPECT_EQ(m.clock->coarse - coarse, 1000);
+}
+
+TEST(SafePointClock, ReadsThePreciseClockOnceWhileAPacedCharacterIsOnTheWire) {
+    BareMachine m(1);
+    m.attachLine(true);
+    pcOut(kBase + UART_TX, 'a');
+    long precise = m.clock->precise, coarse = m.clock->coarse;
+    for (int i = 0; i < 1000; i++) m.pc->safePoint();
+    EXPECT_EQ(m.clock->precise - precise, 1000);
+    EXPECT_EQ(m.clock->coarse - coarse, 0);
+}
+
+TEST(SafePointHeap, TenThousandPortReadsAllocateNothing) {
+    TestMachine tm;
+    tm.attachLine(2);
+    long allocations = -1;
+    tm.run([&] {
+        for (int i = 0; i < 100; i++) pcIn(0x2F8 + UART_LSR);  // the first reads may settle
+        AllocationCount count;
+        for (int i = 0; i < 5000; i++) {
+            pcIn(0x2F8 + UART_LSR);
+            pcIn(0x2F8 + UART_MSR);
+        }
+        allocations = count.count();
+    });
+    EXPECT_EQ(allocations, 0);
+}
+
+TEST(SafePointStride, HousekeepingRunsAtEveryKthSafePointWhileTheProgramWorks) {
+    BareMachine m(4);
+    long before = m.console.services;
+    for (int i = 0; i < 400; i++) m.pc->safePoint();
+    EXPECT_EQ(m.console.services - before, 100);
+}
+
+TEST(SafePointStride, AHostEventIsSeenWithinKSafePoints) {
+    const int stride = 8;
+    BareMachine m(stride);
+    for (int start = 0; start < stride; start++) {  // whatever the phase of the stride
+        for (int i = 0; i < start; i++) m.pc->safePoint();
+        m.console.typed = true;
+        int safePoints = 0;
+        while (!m.keyArrived() && safePoints < 100) {
+            m.pc->safePoint();
+            safePoints++;
+        }
+        EXPECT_LE(safePoints, stride) << "phase " << start;
+        uint8_t scan, character;
+        m.pc->keyboard().pop(&scan, &character);
+    }
+}
+
+TEST(SafePointStride, AHostEventDuringAnIdleWaitIsSeenAtOnceAfterIt) {
+    BareMachine m(1000);
+    m.clock->duringWait = [&] { m.console.typed = true; };
+    for (int i = 0; i < Machine::kIdleThreshold && m.clock->waits == 0; i++) m.pc->noteIdlePoll();
+    ASSERT_EQ(m.clock->waits, 1);
+    EXPECT_TRUE(m.keyArrived());
+}
+
+TEST(SafePointStride, APacedCharacterEndsAtTheFirstSafePointAfterItsTime) {
+    BareMachine m(1000);
+    m.attachLine(true);
+    pcOut(kBase + UART_TX, 'a');
+    m.clock->now += m.characterMicros() - 1;
+    EXPECT_FALSE(pcIn(kBase + UART_LSR) & UART_LSR_TEMT);
+    m.clock->now += 1;
+    EXPECT_TRUE(pcIn(kBase + UART_LSR) & UART_LSR_TEMT);
+    EXPECT_EQ(m.line->sent, "a");
+}
+
+TEST(SafePointStride, TheReceiveTimeOutComesAtTheFirstSafePointAfterItsTime) {
+    BareMachine m(1000);
+    m.attachLine(true);
+    m.line->input = "k";
+    pcIn(kBase + UART_LSR);  // the byte starts on the wire
+    m.clock->now += m.characterMicros();
+    EXPECT_TRUE(pcIn(kBase + UART_LSR) & UART_LSR_DR);
+    m.clock->now += 4 * m.characterMicros() - 1;
+    EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, UART_IIR_NO_INT);
+    m.clock->now += 1;
+    EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, UART_IIR_CTI);
+}
+
+// The whole call, so that every clock read of the program's text display counts: a file of
+// N bytes, not paged, to a caller on an unpaced line, then the key prompt.
+class TextDisplayClock : public GateFixture {};
+
+TEST_F(TextDisplayClock, AFileOfNBytesTakesAtMostNPreciseClockReads) {
+    const size_t n = 30000;
+    std::string line = "The quick brown fox jumps over the lazy dog, line after line of it.\r\n";
+    textBody.clear();
+    while (textBody.size() + line.size() <= n) textBody += line;
+    dropFile.remote(2).ansi(false);
+    dropFile.set(DropFile::PAGE_LENGTH, "0");
+    caller(2);
+    machine.at(5, [this] { machine.line(2).send("x"); });
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_NE(callerSaw().find(line + line), std::string::npos);
+    EXPECT_LE(machine.preciseClockReads(), long(n));
+}
+
+}  // namespace
