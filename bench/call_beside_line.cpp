@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <sys/socket.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -49,13 +51,27 @@ std::string textFile(size_t bytes) {
     return text;
 }
 
-// Bytes a second from the first byte after the clear screen to the key prompt; 0 when the
-// prompt did not come.
-double programBytesPerSecond() {
+// Nanoseconds a process has run on a CPU so far (the scheduler's own count), or -1.
+double cpuNanos(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanos = -1;
+    in >> nanos;
+    return nanos;
+}
+
+struct ProgramFigures {
+    double bytesPerSecond = 0;  // 0: the prompt did not come
+    double cpuNanosPerByte = 0;
+};
+
+// From the first byte after the clear screen to the key prompt.
+ProgramFigures programThroughput() {
+    ProgramFigures figures;
     RawCall call(0, textFile(kFileBytes));
     Caller& c = call.caller;
-    if (!c.waitFor("\x1b[2J")) return 0;
+    if (!c.waitFor("\x1b[2J")) return figures;
     double t0 = seconds();
+    double cpu0 = cpuNanos(call.gate->pid());
     size_t mark = c.mark();
     // The prompt is looked for in what arrived last only, so the search stays cheap.
     bool done = c.waitUntil(
@@ -65,7 +81,11 @@ double programBytesPerSecond() {
         },
         60);
     double elapsed = seconds() - t0;
-    return done ? (c.received().size() - mark) / elapsed : 0;
+    double bytes = double(c.received().size() - mark);
+    if (!done) return figures;
+    figures.bytesPerSecond = bytes / elapsed;
+    figures.cpuNanosPerByte = (cpuNanos(call.gate->pid()) - cpu0) / bytes;
+    return figures;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -127,7 +147,8 @@ std::vector<double> lineKeyEchoes() {
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     double line = linebench::unpacedBytesPerSecond(4 << 20);
-    double program = programBytesPerSecond();
+    ProgramFigures figures = programThroughput();
+    double program = figures.bytesPerSecond;
     printf("line alone, unpaced: %.2f MB/s — 4 MB written to THR after THRE each, read by a "
            "loopback TCP caller\n", line / 1e6);
     printf("text file to a raw caller, unpaced, dump console: %.2f MB/s — real binary, 1 MB "
@@ -135,6 +156,8 @@ int main() {
            "screen to the key prompt\n", program / 1e6);
     printf("text file to a raw caller against the line alone: %.2f — the two figures above, "
            "same run\n", line > 0 ? program / line : 0);
+    printf("node CPU a byte of that text file: %.0f ns — /proc schedstat run time of the node "
+           "over the same stretch, per byte received\n", figures.cpuNanosPerByte);
     std::vector<double> lineEchoes = lineKeyEchoes();
     std::vector<double> programEchoes = programKeyEchoes();
     if (lineEchoes.empty() || programEchoes.empty()) {

@@ -42,6 +42,7 @@ public:
     void addPollFds(std::vector<pollfd>& fds) override;
     void service(int64_t nowMicros) override;
     int64_t nextDeadline() override;
+    bool hasTimedWork() const override { return true; }
     int64_t timedDeadline() override;
     void serviceTimed(int64_t nowMicros) override;
     // The program ends: what is still in the transmitter and the queue goes to the caller.

@@ -26,6 +26,8 @@ public:
     // The earliest time at which there is work of either kind (pacing, a flush, a character
     // time-out), or INT64_MAX: the idle wait ends then. A time already passed means now.
     virtual int64_t nextDeadline() = 0;
+    // Whether the source ever has timed work; asked once, when it is added to the machine.
+    virtual bool hasTimedWork() const { return false; }
     // The earliest timed work, or INT64_MAX. Looked at at every safe point: keep it cheap.
     virtual int64_t timedDeadline() { return INT64_MAX; }
     // Does the timed work due by `nowMicros`, a precise reading.

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/host/console/console_backend.h"
 #include "platform/host/dos/dos_services.h"
@@ -85,68 +86,81 @@ void Machine::setConsoleBackend(ConsoleBackend* backend) {
 }
 
 void Machine::addSource(HostSource* source) {
-    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
-        sources_.push_back(source);
+    if (std::find(sources_.begin(), sources_.end(), source) != sources_.end()) return;
+    sources_.push_back(source);
+    if (source->hasTimedWork()) timedSources_.push_back(source);
 }
 
 void Machine::removeSource(HostSource* source) {
-    auto found = std::find(sources_.begin(), sources_.end(), source);
-    if (found == sources_.end()) return;
-    if (walkingSources_ > 0) {
-        *found = nullptr;
-        sourcesRemoved_ = true;
-    } else {
-        sources_.erase(found);
+    for (std::vector<HostSource*>* list : {&sources_, &timedSources_}) {
+        auto found = std::find(list->begin(), list->end(), source);
+        if (found == list->end()) continue;
+        if (walkingSources_ > 0) {
+            *found = nullptr;
+            sourcesRemoved_ = true;
+        } else {
+            list->erase(found);
+        }
     }
 }
 
-// A source may add or remove sources (itself too) while the list is walked: one added is
+// A source may add or remove sources (itself too) while a list is walked: one added is
 // first met at the next walk, one removed is not met again.
-template <typename F> void Machine::forEachSource(F action) {
-    size_t count = sources_.size();
+template <typename F> void Machine::forEachSource(std::vector<HostSource*>& list, F action) {
+    size_t count = list.size();
     walkingSources_++;
     try {
         for (size_t i = 0; i < count; i++)
-            if (HostSource* s = sources_[i]) action(s);
+            if (HostSource* s = list[i]) action(s);
     } catch (...) {
         walkingSources_--;
         throw;
     }
     if (--walkingSources_ == 0 && sourcesRemoved_) {
         sourcesRemoved_ = false;
-        sources_.erase(std::remove(sources_.begin(), sources_.end(), nullptr), sources_.end());
+        for (std::vector<HostSource*>* l : {&sources_, &timedSources_})
+            l->erase(std::remove(l->begin(), l->end(), nullptr), l->end());
     }
 }
 
+// The clock is read at most once: precisely when timed work is pending, since only that
+// can tell when it is due, else coarsely and only when housekeeping is due. The screen is
+// presented from housekeeping too, which comes often enough for its interval.
 void Machine::safePoint() {
     if (exitSignalPending() && !exiting_) exitProgram(0);
-    int64_t now;
-    if (!servicing_) {
+    if (servicing_) {  // inside a source's service: it comes back to the safe point
+        deliverInterrupts();
+        return;
+    }
+    bool housekeeping;
+    int64_t now = 0;
+    {
         FlagScope scope(servicing_);
-        now = readClock();
-        serviceTimedSources(now);
-        if (housekeepingDue()) {
+        int64_t due = timedDeadline();
+        if (due != INT64_MAX) {
+            now = clock_->nowMicros();
+            if (due <= now) serviceTimedSources(now);
+        }
+        housekeeping = housekeepingDue();
+        if (housekeeping) {
+            if (due == INT64_MAX) now = clock_->coarseMicros();
             serviceSources(now);
             takeTypedKeys();
         }
-    } else {
-        now = clock_->coarseMicros();
     }
     // The operator's terminal closed without a SIGHUP reaching the process (a session
     // leader that catches it and waits): it ends the program as that signal would.
     if (backend_ && backend_->hungUp() && !exiting_) exitProgram(0);
     deliverInterrupts();
-    if (screenDirty_ && backend_ && now - lastPresent_ >= kPresentIntervalMicros) presentAt(now);
+    if (housekeeping && screenDirty_ && backend_ && now - lastPresent_ >= kPresentIntervalMicros)
+        presentAt(now);
 }
 
-// The one clock reading of a safe point: precise while timed work is pending, since only
-// it can tell when that is due; coarse otherwise.
-int64_t Machine::readClock() {
+int64_t Machine::timedDeadline() {
     int64_t due = INT64_MAX;
-    for (HostSource* s : sources_)
+    for (HostSource* s : timedSources_)
         if (s) due = std::min(due, s->timedDeadline());
-    timedDue_ = due;
-    return due == INT64_MAX ? clock_->coarseMicros() : clock_->nowMicros();
+    return due;
 }
 
 bool Machine::housekeepingDue() {
@@ -158,14 +172,13 @@ bool Machine::housekeepingDue() {
 }
 
 void Machine::serviceTimedSources(int64_t now) {
-    if (timedDue_ > now) return;
-    forEachSource([now](HostSource* s) {
+    forEachSource(timedSources_, [now](HostSource* s) {
         if (s->timedDeadline() <= now) s->serviceTimed(now);
     });
 }
 
 void Machine::serviceSources(int64_t now) {
-    forEachSource([now](HostSource* s) { s->service(now); });
+    forEachSource(sources_, [now](HostSource* s) { s->service(now); });
 }
 
 // Keys typed on the host wait there while the BIOS buffer is full, so none is lost. They
@@ -231,7 +244,7 @@ void Machine::noteIdlePoll() {
 
 int64_t Machine::earliestDeadline(int64_t now) {
     int64_t deadline = timer_.nextTickMicros(now);
-    forEachSource([&deadline](HostSource* s) { deadline = std::min(deadline, s->nextDeadline()); });
+    forEachSource(sources_, [&deadline](HostSource* s) { deadline = std::min(deadline, s->nextDeadline()); });
     return deadline;
 }
 
@@ -240,7 +253,7 @@ int64_t Machine::earliestDeadline(int64_t now) {
 void Machine::goIdle() {
     if (screenDirty_ && backend_) presentScreen();
     pollFds_.clear();
-    forEachSource([this](HostSource* s) { s->addPollFds(pollFds_); });
+    forEachSource(sources_, [this](HostSource* s) { s->addPollFds(pollFds_); });
     clock_->idleUntil(earliestDeadline(clock_->nowMicros()), pollFds_);
     serviceNow_ = true;
     safePoint();
@@ -293,7 +306,7 @@ void Machine::exitProgram(int code) {
             presentScreen();
             backend_->shutdown(video_.image());
         }
-        forEachSource([this](HostSource* s) {
+        forEachSource(sources_, [this](HostSource* s) {
             if (s != backend_) s->shutdown();
         });
         dos_->closeAll();

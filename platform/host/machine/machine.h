@@ -69,12 +69,12 @@ public:
     void addSource(HostSource* source);
     void removeSource(HostSource* source);
 
-    // Called inside every platform call made by the main line: reads the clock once (the
-    // precise clock only while a source has timed work pending, else the coarse one), does
-    // the timed work that is due, services the host sources and takes typed keys at every
+    // Called inside every platform call made by the main line: does the timed work that is
+    // due, services the host sources, takes typed keys and presents the screen at every
     // clock().serviceStride() safe points (at every one while the program waits, and after
     // every idle wait), and delivers a pending hardware interrupt when the PIC and the
-    // interrupt flag allow. It allocates nothing.
+    // interrupt flag allow. It reads the clock at most once (the precise clock only while a
+    // source has timed work pending) and allocates nothing.
     void safePoint();
     // A poll that found nothing (key status with no key, a tick read in a wait loop).
     // Repeated idle polls with no output in between make the machine idle: it waits for
@@ -111,12 +111,12 @@ public:
 
 private:
     void installBuiltins();
-    int64_t readClock();
+    int64_t timedDeadline();
     bool housekeepingDue();
     void serviceTimedSources(int64_t now);
     void serviceSources(int64_t now);
     void presentAt(int64_t now);
-    template <typename F> void forEachSource(F action);
+    template <typename F> void forEachSource(std::vector<HostSource*>& list, F action);
     void takeTypedKeys();
     void deliverInterrupts();
     void goIdle();
@@ -137,15 +137,15 @@ private:
     Int21Dispatch int21_;
     std::unique_ptr<DosServices> dos_;
     ConsoleBackend* backend_ = nullptr;
-    // A source removed while the list is walked leaves a null there until the walk ends.
+    // A source removed while a list is walked leaves a null there until the walk ends.
     std::vector<HostSource*> sources_;
+    std::vector<HostSource*> timedSources_;  // those of them with timed work
     int walkingSources_ = 0;
     bool sourcesRemoved_ = false;
     std::vector<pollfd> pollFds_;
     unsigned serviceStride_;
     unsigned sinceService_ = 0;
     bool serviceNow_ = true;       // an idle wait ended: housekeeping at the next safe point
-    int64_t timedDue_ = INT64_MAX; // the earliest timed work, as of this safe point
 
     bool interruptFlag_ = true;
     bool servicing_ = false;
