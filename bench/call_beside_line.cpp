@@ -17,6 +17,8 @@
 namespace {
 
 const size_t kFileBytes = 1 << 20;
+// Each throughput is the best of this many runs: the host's other work only ever slows one.
+const int kRuns = 3;
 const char kKeyPrompt[] = "Press [";
 
 struct RawCall {
@@ -146,18 +148,24 @@ std::vector<double> lineKeyEchoes() {
 
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    double line = linebench::unpacedBytesPerSecond(4 << 20);
-    ProgramFigures figures = programThroughput();
+    double line = 0;
+    ProgramFigures figures;
+    for (int run = 0; run < kRuns; run++) {
+        line = std::max(line, linebench::unpacedBytesPerSecond(4 << 20));
+        ProgramFigures f = programThroughput();
+        if (f.bytesPerSecond > figures.bytesPerSecond) figures = f;
+    }
     double program = figures.bytesPerSecond;
     printf("line alone, unpaced: %.2f MB/s — 4 MB written to THR after THRE each, read by a "
-           "loopback TCP caller\n", line / 1e6);
+           "loopback TCP caller, best of %d runs\n", line / 1e6, kRuns);
     printf("text file to a raw caller, unpaced, dump console: %.2f MB/s — real binary, 1 MB "
            "text file, pageLength 0, local echo to a dump console, first byte after the clear "
-           "screen to the key prompt\n", program / 1e6);
+           "screen to the key prompt, best of %d runs taken in turn with the line's\n",
+           program / 1e6, kRuns);
     printf("text file to a raw caller against the line alone: %.2f — the two figures above, "
            "same run\n", line > 0 ? program / line : 0);
     printf("node CPU a byte of that text file: %.0f ns — /proc schedstat run time of the node "
-           "over the same stretch, per byte received\n", figures.cpuNanosPerByte);
+           "over the best run, per byte received\n", figures.cpuNanosPerByte);
     std::vector<double> lineEchoes = lineKeyEchoes();
     std::vector<double> programEchoes = programKeyEchoes();
     if (lineEchoes.empty() || programEchoes.empty()) {

@@ -203,10 +203,13 @@ void ComLine::updateModemLines() {
     uart_.setModemLines(lines);
 }
 
+// Unpaced, the byte goes on at once; CTS changes only when the host's queue filled, since
+// the host's own lines change only with host I/O, which housekeeping does.
 void ComLine::transmitterLoaded() {
     if (!paced_) {
+        bool held = transmitHeld_;
         moveOutputUnpaced();
-        updateModemLines();
+        if (transmitHeld_ != held) updateModemLines();
         return;
     }
     if (uart_.shifting()) return;

@@ -289,7 +289,7 @@ void Machine::portWrite(uint16_t port, uint8_t value) {
     if (portObserver_) portObserver_(port, value);
     bus_.write(port, value);
     noteActivity();
-    safePoint();  // an interrupt the write raised is taken before the next instruction
+    deliverInterrupts();  // one the write raised is taken before the next instruction
 }
 
 uint8_t Machine::portRead(uint16_t port) {
