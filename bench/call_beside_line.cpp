@@ -118,32 +118,6 @@ std::vector<double> programKeyEchoes() {
     return ms;
 }
 
-// Milliseconds from a caller's key to its echo with the line alone (RBR read, THR echo).
-std::vector<double> lineKeyEchoes() {
-    using namespace linebench;
-    Port port(false, 12);
-    const int samples = 2000;
-    std::atomic<bool> done{false};
-    std::vector<double> ms;
-    std::thread callerSide([&] {
-        char c = 'k', echo;
-        for (int i = 0; i < samples; i++) {
-            int64_t t0 = nowMicros();
-            if (write(port.caller, &c, 1) != 1 || read(port.caller, &echo, 1) != 1) break;
-            ms.push_back((nowMicros() - t0) / 1e3);
-        }
-        done = true;
-    });
-    while (!done) {
-        if (port.in(UART_LSR) & UART_LSR_DR)
-            port.put(port.in(UART_RX));
-        else
-            port.idle();
-    }
-    callerSide.join();
-    return ms;
-}
-
 }  // namespace
 
 int main() {
@@ -166,7 +140,8 @@ int main() {
            "same run\n", line > 0 ? program / line : 0);
     printf("node CPU a byte of that text file: %.0f ns — /proc schedstat run time of the node "
            "over the best run, per byte received\n", figures.cpuNanosPerByte);
-    std::vector<double> lineEchoes = lineKeyEchoes();
+    std::vector<double> lineEchoes;
+    for (int64_t micros : linebench::keyEchoMicros(2000)) lineEchoes.push_back(micros / 1e3);
     std::vector<double> programEchoes = programKeyEchoes();
     if (lineEchoes.empty() || programEchoes.empty()) {
         printf("key echo: unmeasured — no echo came\n");

@@ -23,27 +23,8 @@ void throughput() {
 }
 
 void roundTrip() {
-    Port port(false, 12);
     const int samples = 2000;
-    std::atomic<bool> done{false};
-    std::vector<int64_t> micros;
-    std::thread callerSide([&] {
-        char c = 'k', echo;
-        for (int i = 0; i < samples; i++) {
-            int64_t t0 = nowMicros();
-            if (write(port.caller, &c, 1) != 1 || read(port.caller, &echo, 1) != 1) break;
-            micros.push_back(nowMicros() - t0);
-        }
-        done = true;
-    });
-    while (!done) {
-        if (port.in(UART_LSR) & UART_LSR_DR)
-            port.put(port.in(UART_RX));
-        else
-            port.idle();
-    }
-    callerSide.join();
-    std::sort(micros.begin(), micros.end());
+    std::vector<int64_t> micros = keyEchoMicros(samples);
     printf("line key echo round trip p50: %lld us — caller key over loopback TCP, RBR read, "
            "THR echo, %d samples, the program idling in poll between keys\n",
            (long long)micros[micros.size() / 2], samples);

@@ -131,6 +131,32 @@ inline double unpacedBytesPerSecond(size_t total) {
     return total / ((reader.last - start) / 1e6);
 }
 
+// Microseconds from a caller's key over loopback TCP to its echo (RBR read, THR echo), the
+// program idling in poll between keys; sorted.
+inline std::vector<int64_t> keyEchoMicros(int samples) {
+    Port port(false, 12);
+    std::atomic<bool> done{false};
+    std::vector<int64_t> micros;
+    std::thread callerSide([&] {
+        char c = 'k', echo;
+        for (int i = 0; i < samples; i++) {
+            int64_t t0 = nowMicros();
+            if (write(port.caller, &c, 1) != 1 || read(port.caller, &echo, 1) != 1) break;
+            micros.push_back(nowMicros() - t0);
+        }
+        done = true;
+    });
+    while (!done) {
+        if (port.in(UART_LSR) & UART_LSR_DR)
+            port.put(port.in(UART_RX));
+        else
+            port.idle();
+    }
+    callerSide.join();
+    std::sort(micros.begin(), micros.end());
+    return micros;
+}
+
 }  // namespace linebench
 
 #endif

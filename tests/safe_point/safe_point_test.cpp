@@ -103,20 +103,20 @@ struct BareMachine {
 TEST(SafePointClock, ReadsTheCoarseClockOnceWhenNothingTimedIsPending) {
     BareMachine m(1);
     m.attachLine(false);
-    long precise = m.clock->precise, coarse = m.clock->coarse;
+    long precise = m.clock->preciseReads(), coarse = m.clock->coarseReads();
     for (int i = 0; i < 1000; i++) m.pc->safePoint();
-    EXPECT_EQ(m.clock->precise - precise, 0);
-    EXPECT_EQ(m.clock->coarse - coarse, 1000);
+    EXPECT_EQ(m.clock->preciseReads() - precise, 0);
+    EXPECT_EQ(m.clock->coarseReads() - coarse, 1000);
 }
 
 TEST(SafePointClock, ReadsThePreciseClockOnceWhileAPacedCharacterIsOnTheWire) {
     BareMachine m(1);
     m.attachLine(true);
     pcOut(kBase + UART_TX, 'a');
-    long precise = m.clock->precise, coarse = m.clock->coarse;
+    long precise = m.clock->preciseReads(), coarse = m.clock->coarseReads();
     for (int i = 0; i < 1000; i++) m.pc->safePoint();
-    EXPECT_EQ(m.clock->precise - precise, 1000);
-    EXPECT_EQ(m.clock->coarse - coarse, 0);
+    EXPECT_EQ(m.clock->preciseReads() - precise, 1000);
+    EXPECT_EQ(m.clock->coarseReads() - coarse, 0);
 }
 
 TEST(SafePointHeap, TenThousandPortReadsAllocateNothing) {
@@ -162,8 +162,9 @@ TEST(SafePointStride, AHostEventIsSeenWithinKSafePoints) {
 TEST(SafePointStride, AHostEventDuringAnIdleWaitIsSeenAtOnceAfterIt) {
     BareMachine m(1000);
     m.clock->duringWait = [&] { m.console.typed = true; };
-    for (int i = 0; i < Machine::kIdleThreshold && m.clock->waits == 0; i++) m.pc->noteIdlePoll();
-    ASSERT_EQ(m.clock->waits, 1);
+    for (int i = 0; i < Machine::kIdleThreshold && m.clock->idleWaits() == 0; i++)
+        m.pc->noteIdlePoll();
+    ASSERT_EQ(m.clock->idleWaits(), 1);
     EXPECT_TRUE(m.keyArrived());
 }
 
@@ -171,9 +172,9 @@ TEST(SafePointStride, APacedCharacterEndsAtTheFirstSafePointAfterItsTime) {
     BareMachine m(1000);
     m.attachLine(true);
     pcOut(kBase + UART_TX, 'a');
-    m.clock->now += m.characterMicros() - 1;
+    m.clock->advance(m.characterMicros() - 1);
     EXPECT_FALSE(pcIn(kBase + UART_LSR) & UART_LSR_TEMT);
-    m.clock->now += 1;
+    m.clock->advance(1);
     EXPECT_TRUE(pcIn(kBase + UART_LSR) & UART_LSR_TEMT);
     EXPECT_EQ(m.line->sent, "a");
 }
@@ -183,11 +184,11 @@ TEST(SafePointStride, TheReceiveTimeOutComesAtTheFirstSafePointAfterItsTime) {
     m.attachLine(true);
     m.line->input = "k";
     pcIn(kBase + UART_LSR);  // the byte starts on the wire
-    m.clock->now += m.characterMicros();
+    m.clock->advance(m.characterMicros());
     EXPECT_TRUE(pcIn(kBase + UART_LSR) & UART_LSR_DR);
-    m.clock->now += 4 * m.characterMicros() - 1;
+    m.clock->advance(4 * m.characterMicros() - 1);
     EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, UART_IIR_NO_INT);
-    m.clock->now += 1;
+    m.clock->advance(1);
     EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, UART_IIR_CTI);
 }
 
