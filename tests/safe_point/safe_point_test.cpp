@@ -4,6 +4,9 @@
 // Timed work (a paced character, the receive FIFO's time-out) keeps its time whatever K.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "platform/host/devices/uart16550.h"
 #include "platform/host/line/com_ports.h"
 #include "platform/host/line/line_backend.h"
+#include "platform/host/machine/host_clock.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 #include "platform/testing/test_machine.h"
@@ -22,11 +26,15 @@ namespace {
 
 const uint16_t kBase = 0x3F8;
 
-// A caller's line whose input the test hands over directly and whose output is kept.
+// A caller's line whose output is kept. The test hands over input directly, or leaves it
+// on the host for the line's next read.
 class DirectLine : public LineBackend {
 public:
     void addPollFds(std::vector<pollfd>&) override {}
-    void readInput() override {}
+    void readInput() override {
+        input += onHost;
+        onHost.clear();
+    }
     void flushOutput() override {}
     size_t inputWaiting() const override { return input.size(); }
     size_t takeInput(uint8_t* out, size_t max) override {
@@ -40,7 +48,7 @@ public:
     size_t outputQueued() const override { return 0; }
     ModemLines modemLines() override { return ModemLines(); }
 
-    std::string input, sent;
+    std::string input, onHost, sent;
 };
 
 // An operator's keyboard whose key the test makes arrive; the machine counts its services.
@@ -66,7 +74,7 @@ public:
 };
 
 struct BareMachine {
-    SteppingClock* clock;
+    SteppingClock* clock = nullptr;
     std::unique_ptr<Machine> pc;
     KeyConsole console;
     DirectLine* line = nullptr;
@@ -77,6 +85,7 @@ struct BareMachine {
         pc = std::make_unique<Machine>(std::move(owned));
         pc->setConsoleBackend(&console);
     }
+
     ~BareMachine() {
         if (line) removeComPorts(*pc);
     }
@@ -190,6 +199,20 @@ TEST(SafePointStride, TheReceiveTimeOutComesAtTheFirstSafePointAfterItsTime) {
     EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, UART_IIR_NO_INT);
     m.clock->advance(1);
     EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, UART_IIR_CTI);
+}
+
+// A deadline long past is now, however far past: the host clock's wait does not block on a
+// descriptor that never becomes ready.
+TEST(HostClockWait, ADeadlineLongPastEndsTheWaitAtOnce) {
+    int never[2];
+    ASSERT_EQ(pipe(never), 0);
+    std::vector<pollfd> fds{pollfd{never[0], POLLIN, 0}};
+    HostClock clock;
+    for (int64_t deadline : {INT64_MIN, int64_t(0), clock.nowMicros() - 1})
+        clock.idleUntil(deadline, fds);  // a wait that blocked would hold the test here
+    close(never[0]);
+    close(never[1]);
+    SUCCEED();
 }
 
 // The whole call, so that every clock read of the program's text display counts: a file of

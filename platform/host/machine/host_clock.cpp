@@ -41,8 +41,8 @@ int32_t HostClock::utcOffsetSeconds(int64_t micros) {
 void HostClock::idleUntil(int64_t deadlineMicros, std::vector<pollfd>& fds) {
     int timeout = -1;
     if (deadlineMicros != INT64_MAX) {
-        int64_t wait = deadlineMicros - nowMicros();
-        if (wait < 0) wait = 0;
+        int64_t now = nowMicros();
+        int64_t wait = deadlineMicros > now ? deadlineMicros - now : 0;  // a time long past too
         int64_t ms = (wait + 999) / 1000;
         timeout = ms > INT_MAX ? INT_MAX : int(ms);
     }
