@@ -196,9 +196,9 @@ TEST(SafePointStride, TheReceiveTimeOutComesAtTheFirstSafePointAfterItsTime) {
     m.clock->advance(m.characterMicros());
     EXPECT_TRUE(pcIn(kBase + UART_LSR) & UART_LSR_DR);
     m.clock->advance(4 * m.characterMicros() - 1);
-    EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, UART_IIR_NO_INT);
+    EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, int(UART_IIR_NO_INT));
     m.clock->advance(1);
-    EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, UART_IIR_CTI);
+    EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, int(UART_IIR_CTI));
 }
 
 // A deadline long past is now, however far past: the host clock's wait does not block on a
@@ -213,6 +213,22 @@ TEST(HostClockWait, ADeadlineLongPastEndsTheWaitAtOnce) {
     close(never[0]);
     close(never[1]);
     SUCCEED();
+}
+
+// On a line without bit time the caller's bytes come in at the line's rate and the
+// time-out is due as soon as the host has nothing more queued; after the program takes
+// part of the bytes, the rest report theirs at the next safe point, not at the next
+// housekeeping.
+TEST(SafePointStride, TheQuietTimeOutAfterAPartialReadComesAtTheNextSafePoint) {
+    BareMachine m(1000);
+    m.attachLine(false);
+    m.line->input = "ab";
+    EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, int(UART_IIR_NO_INT));  // 'a' is in, 'b' on its way
+    m.clock->advance(m.characterMicros());
+    EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, int(UART_IIR_CTI));  // 'b' in, nothing more
+    EXPECT_EQ(pcIn(kBase + UART_RX), 'a');
+    EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, int(UART_IIR_CTI));
+    EXPECT_EQ(pcIn(kBase + UART_RX), 'b');
 }
 
 // The whole call, so that every clock read of the program's text display counts: a file of
