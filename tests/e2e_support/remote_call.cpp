@@ -259,16 +259,34 @@ bool waitForLoopbackListener(uint16_t port, double boundSeconds) {
     return false;
 }
 
-uint16_t freeLoopbackPort() {
+namespace {
+
+bool loopbackPortIsFree(uint16_t port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, (sockaddr*)&addr, sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, (sockaddr*)&addr, &len);
+    addr.sin_port = htons(port);
+    bool free = bind(fd, (sockaddr*)&addr, sizeof addr) == 0;
     close(fd);
-    return ntohs(addr.sin_port);
+    return free;
+}
+
+}  // namespace
+
+// The port is taken below the kernel's ephemeral range (32768 and up by default): a port that
+// bind() hands out from that range can go to another test's outgoing connection before the
+// node binds it ("Address already in use" under a parallel suite). Each process starts at a
+// place of its own in the range, so that parallel tests seldom try the same port.
+uint16_t freeLoopbackPort() {
+    const unsigned first = 20000, count = 12000;
+    static unsigned next = unsigned(getpid()) * 7919u + unsigned(time(nullptr));
+    for (unsigned tries = 0; tries < count; tries++) {
+        uint16_t port = uint16_t(first + next++ % count);
+        if (loopbackPortIsFree(port)) return port;
+    }
+    return 0;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tests/load/node_process.h"
 
+#include "tests/e2e_support/remote_call.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -14,20 +16,6 @@
 
 #include <fstream>
 #include <sstream>
-
-int freeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    close(fd);
-    return port;
-}
 
 NodeProcess::NodeProcess(const std::string& dir, const std::string& sharedDir)
     : dir_(dir), shared_(sharedDir) {

@@ -29,7 +29,4 @@ private:
     int status_ = -1;
 };
 
-// A port on 127.0.0.1 that nothing listens on at this moment.
-int freeLoopbackPort();
-
 #endif
