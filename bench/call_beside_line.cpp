@@ -96,7 +96,7 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // Milliseconds from a key sent to its dot's arrival at the password field, raw caller: four
-// wrong tries of twelve keys (a fifth would end the call).
+// wrong tries of twelve keys 60 ms apart (a fifth would end the call).
 std::vector<double> programKeyEchoes() {
     std::vector<double> ms;
     RawCall call(2, "hello\r\n");
@@ -105,6 +105,7 @@ std::vector<double> programKeyEchoes() {
     usleep(200 * 1000);  // the node settles into its idle wait
     for (int attempt = 0; attempt < 4; attempt++) {
         for (int k = 0; k < 12; k++) {
+            usleep(60 * 1000);  // spaced as typed: a burst would come in at the line's rate
             size_t mark = c.mark();
             double t0 = seconds();
             c.type("z");
@@ -148,9 +149,9 @@ int main() {
         return 1;
     }
     printf("line alone, key echo p99: %.3f ms — caller key over loopback TCP, RBR read, THR "
-           "echo, %zu samples\n", percentile(lineEchoes, 0.99), lineEchoes.size());
+           "echo, %zu samples 2 ms apart\n", percentile(lineEchoes, 0.99), lineEchoes.size());
     printf("password key to dot, raw caller, p99: %.3f ms — real binary, %zu keys at the "
-           "password prompt, send to the dot's arrival\n",
+           "password prompt 60 ms apart, send to the dot's arrival\n",
            percentile(programEchoes, 0.99), programEchoes.size());
     printf("password key to dot, raw caller, p50: %.3f ms — same run\n",
            percentile(programEchoes, 0.5));

@@ -26,7 +26,7 @@ void roundTrip() {
     const int samples = 2000;
     std::vector<int64_t> micros = keyEchoMicros(samples);
     printf("line key echo round trip p50: %lld us — caller key over loopback TCP, RBR read, "
-           "THR echo, %d samples, the program idling in poll between keys\n",
+           "THR echo, %d samples 2 ms apart, the program idling in poll between keys\n",
            (long long)micros[micros.size() / 2], samples);
     printf("line key echo round trip p99: %lld us — as above\n",
            (long long)micros[micros.size() * 99 / 100]);

@@ -140,6 +140,9 @@ inline std::vector<int64_t> keyEchoMicros(int samples) {
     std::thread callerSide([&] {
         char c = 'k', echo;
         for (int i = 0; i < samples; i++) {
+            // A key typed within a character time of the last one comes in at the line's rate
+            // (1.04 ms at 9600 bit/s), as on a wire; spaced keys measure the echo itself.
+            usleep(2000);
             int64_t t0 = nowMicros();
             if (write(port.caller, &c, 1) != 1 || read(port.caller, &echo, 1) != 1) break;
             micros.push_back(nowMicros() - t0);
