@@ -69,9 +69,11 @@ TEST(Installation, ARecipeCallRunsFromWhatCmakeInstalled) {
                                  "share/doc/tolvek/recipes/GATE.TXT",
                                  "share/doc/tolvek/recipes/GATE.TXTG",
                                  "share/doc/tolvek/recipes/node-template.cnf",
-                                 "share/doc/tolvek/examples/demo.sh",
-                                 "share/tolvek/dos/TOLVEK.COM"};
+                                 "share/doc/tolvek/examples/demo.sh"};
     for (const char* page : pages) EXPECT_EQ(access((prefix + "/" + page).c_str(), R_OK), 0) << page;
+#ifdef TOLVEK_INSTALLS_DOS_BUILD
+    EXPECT_EQ(access((prefix + "/share/tolvek/dos/TOLVEK.COM").c_str(), R_OK), 0);
+#endif
     for (const char* name : {"tolvek", "tolvek-console"}) {
         std::string unpacked = "gzip -dc '" + prefix + "/share/man/man1/" + name + ".1.gz' | cmp -s - '" +
                                TOLVEK_SOURCE_DIR + "/doc/" + name + ".1'";
