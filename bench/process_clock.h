@@ -9,12 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "tests/e2e_support/monotonic_seconds.h"
+
 // Seconds on the monotonic clock.
-inline double seconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
+inline double seconds() { return monotonicSeconds(); }
 
 // User and system CPU of a process so far, in clock ticks (fields 14 and 15 of its stat).
 inline long cpuTicks(pid_t pid) {

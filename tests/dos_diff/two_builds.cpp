@@ -1,5 +1,7 @@
 #include "tests/dos_diff/two_builds.h"
 
+#include "tests/e2e_support/monotonic_seconds.h"
+
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -63,12 +65,6 @@ std::vector<std::string> screenRows(const std::string& text, bool cp437Bytes) {
     }
     rows.resize(SCREEN_ROWS);
     return rows;
-}
-
-double monotonicSeconds() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
 }
 
 void sleepSeconds(double s) {

@@ -1,5 +1,7 @@
 #include "tests/e2e_support/node_console.h"
 
+#include "tests/e2e_support/monotonic_seconds.h"
+
 #include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
@@ -16,12 +18,6 @@ namespace {
 
 // A guard against a node that never answers, not a timing check.
 const int GIVE_UP_SECONDS = 30;
-
-double monotonicSeconds() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
-}
 
 }  // namespace
 

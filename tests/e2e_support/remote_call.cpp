@@ -1,5 +1,7 @@
 #include "tests/e2e_support/remote_call.h"
 
+#include "tests/e2e_support/monotonic_seconds.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -22,12 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double nowSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 enum : uint8_t { IAC = 255, SB = 250, SE = 240, WILL = 251, DONT = 254 };
 enum { DATA, COMMAND, OPTION, SUBNEG, SUBNEG_IAC };
@@ -93,7 +89,7 @@ GateProcess::~GateProcess() {
 
 int GateProcess::waitExit(double boundSeconds) {
     if (status_ != -1) return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    double until = nowSeconds() + boundSeconds;
+    double until = monotonicSeconds() + boundSeconds;
     for (;;) {
         int status;
         pid_t done = waitpid(pid_, &status, WNOHANG);
@@ -101,7 +97,7 @@ int GateProcess::waitExit(double boundSeconds) {
             status_ = status;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        if (nowSeconds() > until) {
+        if (monotonicSeconds() > until) {
             kill(pid_, SIGKILL);
             waitpid(pid_, &status, 0);
             status_ = status;
@@ -116,8 +112,8 @@ std::string GateProcess::localScreen() const { return dir_.read("SCREEN.TXT"); }
 Caller::~Caller() { hangUp(); }
 
 bool Caller::connectTo(uint16_t port, double boundSeconds) {
-    double until = nowSeconds() + boundSeconds;
-    while (nowSeconds() < until) {
+    double until = monotonicSeconds() + boundSeconds;
+    while (monotonicSeconds() < until) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -193,26 +189,26 @@ bool Caller::readSome(int timeoutMillis) {
 }
 
 bool Caller::waitFor(const std::string& text, double boundSeconds, size_t from) {
-    double until = nowSeconds() + boundSeconds;
+    double until = monotonicSeconds() + boundSeconds;
     while (received_.find(text, from) == std::string::npos) {
-        if (nowSeconds() > until) return false;
+        if (monotonicSeconds() > until) return false;
         if (!readSome(50)) return received_.find(text, from) != std::string::npos;
     }
     return true;
 }
 
 bool Caller::waitUntil(const std::function<bool(const std::string&)>& seen, double boundSeconds) {
-    double until = nowSeconds() + boundSeconds;
+    double until = monotonicSeconds() + boundSeconds;
     while (!seen(received_)) {
-        if (nowSeconds() > until) return false;
+        if (monotonicSeconds() > until) return false;
         if (!readSome(50)) return seen(received_);
     }
     return true;
 }
 
 void Caller::readToEnd(double boundSeconds) {
-    double until = nowSeconds() + boundSeconds;
-    while (nowSeconds() < until && readSome(50)) {
+    double until = monotonicSeconds() + boundSeconds;
+    while (monotonicSeconds() < until && readSome(50)) {
     }
 }
 
@@ -245,8 +241,8 @@ size_t Caller::flood(const std::string& bytes, const bool* stop) {
 bool waitForLoopbackListener(uint16_t port, double boundSeconds) {
     char wanted[32];
     snprintf(wanted, sizeof wanted, "0100007F:%04X", port);
-    double until = nowSeconds() + boundSeconds;
-    while (nowSeconds() < until) {
+    double until = monotonicSeconds() + boundSeconds;
+    while (monotonicSeconds() < until) {
         std::ifstream table("/proc/net/tcp");
         for (std::string line; std::getline(table, line);) {
             std::istringstream fields(line);

@@ -1,5 +1,7 @@
 #include "tests/integration/bbs_node.h"
 
+#include "tests/e2e_support/monotonic_seconds.h"
+
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -21,12 +23,6 @@ namespace {
 
 // A guard against a hung call, not a timing check: a whole call here takes a few seconds.
 const int GIVE_UP_SECONDS = 45;
-
-double monotonicSeconds() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
-}
 
 // Notes its arguments, and what each one that names an open descriptor past the standard
 // three is, so that a test sees the socket a BBS handed over reach the door.

@@ -1,5 +1,7 @@
 #include "tests/load/telnet_caller.h"
 
+#include "tests/e2e_support/monotonic_seconds.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,12 +14,6 @@ namespace {
 const unsigned char IAC = 255, SB = 250, SE = 240, WILL = 251, DONT = 254;
 enum { DATA, AFTER_IAC, OPTION, SUBNEG, SUBNEG_IAC };
 
-double now() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
 }  // namespace
 
 TelnetCaller::~TelnetCaller() {
@@ -25,12 +21,12 @@ TelnetCaller::~TelnetCaller() {
 }
 
 bool TelnetCaller::connectTo(int port, double seconds) {
-    double deadline = now() + seconds;
+    double deadline = monotonicSeconds() + seconds;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    while (now() < deadline) {
+    while (monotonicSeconds() < deadline) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return true;
         close(fd_);
@@ -65,7 +61,7 @@ void TelnetCaller::takeByte(unsigned char b) {
 
 bool TelnetCaller::readSome(double deadline) {
     if (fd_ < 0 || closed_) return false;
-    double left = deadline - now();
+    double left = deadline - monotonicSeconds();
     if (left <= 0) return false;
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) return false;
@@ -80,14 +76,14 @@ bool TelnetCaller::readSome(double deadline) {
 }
 
 bool TelnetCaller::waitFor(const std::string& text, double seconds) {
-    double deadline = now() + seconds;
+    double deadline = monotonicSeconds() + seconds;
     while (seen_.find(text) == std::string::npos)
         if (!readSome(deadline)) return seen_.find(text) != std::string::npos;
     return true;
 }
 
 bool TelnetCaller::readToEnd(double seconds) {
-    double deadline = now() + seconds;
+    double deadline = monotonicSeconds() + seconds;
     while (readSome(deadline)) {
     }
     return closed_;

@@ -1,0 +1,13 @@
+// Seconds on the monotonic clock, for the end-to-end drivers' bounds on how long they wait.
+#ifndef TOLVEK_TESTS_E2E_SUPPORT_MONOTONIC_SECONDS_H
+#define TOLVEK_TESTS_E2E_SUPPORT_MONOTONIC_SECONDS_H
+
+#include <time.h>
+
+inline double monotonicSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+#endif
