@@ -10,11 +10,14 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include <filesystem>
@@ -269,18 +272,41 @@ bool loopbackPortIsFree(uint16_t port) {
     return free;
 }
 
+// A claim on a port among the tests on this machine: an flock on a file named after it,
+// held until this process ends (the kernel lets go of it then, however the process ends).
+// Checking that nothing is bound is not enough: a node or DOSBox binds its port a while
+// after the test chose it, and another test may choose the same port meanwhile.
+bool claimPortAmongTests(uint16_t port) {
+    static const std::string dir = [] {
+        const char* tmp = getenv("TMPDIR");
+        std::string d = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolvek-test-ports-" + std::to_string(getuid());
+        mkdir(d.c_str(), 0700);
+        return d;
+    }();
+    std::string path = dir + "/" + std::to_string(port);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;  // no claims possible here: the bind check alone decides
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    return true;  // the descriptor stays open, and with it the claim
+}
+
 }  // namespace
 
 // The port is taken below the kernel's ephemeral range (32768 and up by default): a port that
 // bind() hands out from that range can go to another test's outgoing connection before the
 // node binds it ("Address already in use" under a parallel suite). Each process starts at a
-// place of its own in the range, so that parallel tests seldom try the same port.
+// place of its own in the range, so that parallel tests seldom try the same port, and claims
+// the port it takes, so that they never take the same one. Threads of one test take ports
+// at once (the two builds of a differential test), hence the atomic counter.
 uint16_t freeLoopbackPort() {
     const unsigned first = 20000, count = 12000;
-    static unsigned next = unsigned(getpid()) * 7919u + unsigned(time(nullptr));
+    static std::atomic<unsigned> next{unsigned(getpid()) * 7919u + unsigned(time(nullptr))};
     for (unsigned tries = 0; tries < count; tries++) {
         uint16_t port = uint16_t(first + next++ % count);
-        if (loopbackPortIsFree(port)) return port;
+        if (claimPortAmongTests(port) && loopbackPortIsFree(port)) return port;
     }
     return 0;
 }
