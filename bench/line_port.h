@@ -23,6 +23,7 @@
 #include "platform/host/devices/uart16550.h"
 #include "platform/host/line/com_line.h"
 #include "platform/host/line/line_backends.h"
+#include "platform/host/machine/machine_clock.h"
 
 namespace linebench {
 
@@ -32,7 +33,10 @@ inline int64_t nowMicros() {
     return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-struct BenchClock : Clock {
+// The host's time read precisely at every look, and idle waits to the microsecond: the line
+// at its best. Not the machine's HostClock on purpose: its coarse readings and waits in
+// whole milliseconds are the machine's trade, and would hold the line-alone figures down.
+struct BenchClock : MachineClock {
     int64_t nowMicros() override { return linebench::nowMicros(); }
     int32_t utcOffsetSeconds(int64_t) override { return 0; }
     void idleUntil(int64_t deadline, std::vector<pollfd>& fds) override {

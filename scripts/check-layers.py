@@ -53,8 +53,6 @@ typeinfo unordered_map unordered_set utility valarray variant vector
 
 # (path, rule, the header or name): why it is still there. The next pass removes them.
 KNOWN_BREACHES = {
-    ("platform/host/machine/clock.h", "model-host-header", "poll.h"):
-        "the clock's idle wait takes the host's pollfds; the machine's safe point is being reworked",
     ("platform/host/line/com_ports.h", "test-name", "TestLine"):
         "the scripted caller's hook in the COM port table; moves under platform/testing",
     ("platform/host/line/com_ports.h", "test-name", "TestLineOptions"):

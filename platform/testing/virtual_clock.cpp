@@ -10,4 +10,5 @@ void VirtualClock::idleUntil(int64_t deadlineMicros, std::vector<pollfd>&) {
         throw RunTimedOut{"virtual time reached the run's limit"};
     }
     if (deadlineMicros > now_) now_ = deadlineMicros;
+    if (duringWait_) duringWait_();
 }

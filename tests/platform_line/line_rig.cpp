@@ -1,20 +1,7 @@
 #include "tests/platform_line/line_rig.h"
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
-
-int64_t HostClock::nowMicros() {
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-void HostClock::idleUntil(int64_t deadline, std::vector<pollfd>& fds) {
-    int64_t wait = deadline - nowMicros();
-    int millis = wait <= 0 ? 0 : wait > 50000 ? 50 : int((wait + 999) / 1000);
-    poll(fds.data(), fds.size(), millis);
-}
 
 LineRig::LineRig(std::unique_ptr<LineBackend> backend, bool paced)
     : uart(0x3F8, 4, true, irq, clock) {

@@ -9,12 +9,7 @@
 
 #include "platform/host/devices/uart16550.h"
 #include "platform/host/line/com_line.h"
-
-struct HostClock : Clock {
-    int64_t nowMicros() override;
-    int32_t utcOffsetSeconds(int64_t) override { return 0; }
-    void idleUntil(int64_t deadline, std::vector<pollfd>& fds) override;
-};
+#include "platform/host/machine/host_clock.h"
 
 struct NoIrq : IrqLines {
     void setIrqLevel(int, bool) override {}

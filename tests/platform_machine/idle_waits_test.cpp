@@ -12,6 +12,7 @@
 #include "platform/host/line/line_backend.h"
 #include "platform/host/machine/machine.h"
 #include "platform/testing/test_machine.h"
+#include "platform/testing/virtual_clock.h"
 #include "tests/platform_machine/bios_calls.h"
 
 namespace {
@@ -33,17 +34,16 @@ TEST(ClockReads, AreNoWaitSoVirtualTimeStandsStill) {
     EXPECT_EQ(tm.secondsSinceStart(), 0.0);
 }
 
-// Virtual time whose idle waits end on the next whole millisecond at the earliest.
-class LateWakingClock : public Clock {
+// The virtual clock with idle waits that end on the next whole millisecond at the
+// earliest, as the host's poll() does. Not the test machine's clock on purpose: its waits
+// end exactly on time, which would hide a character time lost to a late wake-up.
+class LateWakingClock : public VirtualClock {
 public:
-    int64_t nowMicros() override { return now_; }
-    int32_t utcOffsetSeconds(int64_t) override { return 0; }
-    void idleUntil(int64_t deadline, std::vector<pollfd>&) override {
-        if (deadline > now_) now_ += (deadline - now_ + 999) / 1000 * 1000;
+    LateWakingClock() : VirtualClock(1000000000000) {}
+    void idleUntil(int64_t deadline, std::vector<pollfd>& fds) override {
+        if (deadline > now()) deadline = now() + (deadline - now() + 999) / 1000 * 1000;
+        VirtualClock::idleUntil(deadline, fds);
     }
-
-private:
-    int64_t now_ = 1000000000000;
 };
 
 class SinkLine : public LineBackend {

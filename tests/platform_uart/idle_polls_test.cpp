@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Reads, IdlePolls, ::testing::Values(
 TEST(IdleDeadline, APacedCharacterOnTheWireIsDueAtItsEnd) {
     PortRig rig(true, true);
     rig.run(k38400Fifo);
-    int64_t start = rig.clock.now;
+    int64_t start = rig.clock.now();
     twoBytesOut(rig);
     EXPECT_EQ(rig.line->nextDeadline(), start + rig.uart.characterMicros());
 }
@@ -88,7 +88,7 @@ TEST(IdleDeadline, APacedCharacterHeldForRoomSetsNoPassedDeadline) {
     twoBytesOut(rig);
     rig.pass(10 * rig.uart.characterMicros());
     ASSERT_EQ(0, rig.in(UART_LSR) & UART_LSR_THRE);  // still held
-    EXPECT_GT(rig.line->nextDeadline(), rig.clock.now);
+    EXPECT_GT(rig.line->nextDeadline(), rig.clock.now());
 }
 
 TEST(IdleDeadline, CallerBytesForALoopedBackReceiverSetNoPassedDeadline) {
@@ -96,7 +96,7 @@ TEST(IdleDeadline, CallerBytesForALoopedBackReceiverSetNoPassedDeadline) {
     rig.run(k38400Fifo);
     rig.run({W(UART_MCR, UART_MCR_LOOP), CallerSends("abc")});
     rig.pass(1000);
-    EXPECT_GT(rig.line->nextDeadline(), rig.clock.now);
+    EXPECT_GT(rig.line->nextDeadline(), rig.clock.now());
 }
 
 }  // namespace

@@ -11,13 +11,13 @@ TEST(LineTiming, PacedTransmitterSendsOneCharacterPerCharacterTime) {
     rig.run({W(UART_LCR, UART_LCR_DLAB), W(UART_DLL, 3), W(UART_LCR, 0x03), W(UART_FCR, 0x01)});
     const int64_t character = rig.uart.characterMicros();  // 38400 bit/s, 8N1
     ASSERT_EQ(260, character);
-    int64_t start = rig.clock.now;
+    int64_t start = rig.clock.now();
     for (int i = 0; i < 100; i++) {
-        while (!(rig.in(UART_LSR) & UART_LSR_THRE)) rig.pass(rig.line->nextDeadline() - rig.clock.now);
+        while (!(rig.in(UART_LSR) & UART_LSR_THRE)) rig.pass(rig.line->nextDeadline() - rig.clock.now());
         rig.out(UART_TX, uint8_t('0' + i % 10));
     }
-    while (!(rig.in(UART_LSR) & UART_LSR_TEMT)) rig.pass(rig.line->nextDeadline() - rig.clock.now);
-    EXPECT_EQ(100 * character, rig.clock.now - start);
+    while (!(rig.in(UART_LSR) & UART_LSR_TEMT)) rig.pass(rig.line->nextDeadline() - rig.clock.now());
+    EXPECT_EQ(100 * character, rig.clock.now() - start);
     EXPECT_EQ(100u, rig.caller->sent.size());
     EXPECT_EQ("0123456789", rig.caller->sent.substr(90));
 }
@@ -45,21 +45,21 @@ TEST(LineTiming, APasteWithoutBitTimeComesAtTheLineRateAndNothingIsLost) {
     std::string paste;
     for (int i = 0; i < 5000; i++) paste += char('!' + i % 90);
     rig.caller->input.assign(paste.begin(), paste.end());
-    int64_t start = rig.clock.now;
+    int64_t start = rig.clock.now();
     std::string got;
     std::vector<int64_t> arrivals;
-    while (got.size() < paste.size() && rig.clock.now - start < 10 * 1000000) {
+    while (got.size() < paste.size() && rig.clock.now() - start < 10 * 1000000) {
         // Now and then the program leaves the FIFO alone for a hundred characters.
         if (got.size() % 1000 == 500) rig.pass(100 * character);
         uint8_t lsr = rig.in(UART_LSR);
         ASSERT_FALSE(lsr & UART_LSR_OE) << "after " << got.size() << " bytes";
         if (!(lsr & UART_LSR_DR)) {
-            rig.pass(rig.line->nextDeadline() - rig.clock.now);
+            rig.pass(rig.line->nextDeadline() - rig.clock.now());
             continue;
         }
         while (rig.in(UART_LSR) & UART_LSR_DR) {
             got += char(rig.in(UART_RX));
-            arrivals.push_back(rig.clock.now);
+            arrivals.push_back(rig.clock.now());
         }
     }
     EXPECT_EQ(paste, got);

@@ -15,22 +15,22 @@ PortRig::PortRig(bool hasFifo, bool paced, bool bitTime) : uart(kBase, 4, hasFif
 PortRig::~PortRig() { delete line; }
 
 uint8_t PortRig::in(uint16_t reg) {
-    serviceFully(*line, clock.now);
+    serviceFully(*line, clock.now());
     return uart.ioRead(kBase + reg);
 }
 
 void PortRig::out(uint16_t reg, uint8_t value) {
-    serviceFully(*line, clock.now);
+    serviceFully(*line, clock.now());
     uart.ioWrite(kBase + reg, value);
 }
 
 // Time passes in steps no longer than the next deadline, as the machine's idle loop does.
 void PortRig::pass(int64_t micros) {
-    int64_t end = clock.now + micros;
-    while (clock.now < end) {
+    int64_t end = clock.now() + micros;
+    while (clock.now() < end) {
         int64_t next = line->nextDeadline();
-        clock.now = next > clock.now && next < end ? next : end;
-        serviceFully(*line, clock.now);
+        clock.set(next > clock.now() && next < end ? next : end);
+        serviceFully(*line, clock.now());
     }
 }
 
@@ -45,12 +45,12 @@ void PortRig::run(const std::vector<Step>& steps) {
         case Op::Pass: pass(s.value); break;
         case Op::Send:
             caller->input.insert(caller->input.end(), s.bytes.begin(), s.bytes.end());
-            serviceFully(*line, clock.now);
+            serviceFully(*line, clock.now());
             break;
-        case Op::Irq: serviceFully(*line, clock.now); EXPECT_EQ(bool(s.value), irq.level); break;
-        case Op::Dcd: caller->lines.dcd = s.value; serviceFully(*line, clock.now); break;
-        case Op::Ri: caller->lines.ri = s.value; serviceFully(*line, clock.now); break;
-        case Op::Room: caller->room = size_t(s.value); serviceFully(*line, clock.now); break;
+        case Op::Irq: serviceFully(*line, clock.now()); EXPECT_EQ(bool(s.value), irq.level); break;
+        case Op::Dcd: caller->lines.dcd = s.value; serviceFully(*line, clock.now()); break;
+        case Op::Ri: caller->lines.ri = s.value; serviceFully(*line, clock.now()); break;
+        case Op::Room: caller->room = size_t(s.value); serviceFully(*line, clock.now()); break;
         }
     }
 }

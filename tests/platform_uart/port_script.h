@@ -13,13 +13,7 @@
 #include "platform/host/devices/uart16550.h"
 #include "platform/host/line/com_line.h"
 #include "platform/host/line/line_backend.h"
-
-struct ManualClock : Clock {
-    int64_t now = 1000000;
-    int64_t nowMicros() override { return now; }
-    int32_t utcOffsetSeconds(int64_t) override { return 0; }
-    void idleUntil(int64_t deadline, std::vector<pollfd>&) override { now = deadline; }
-};
+#include "platform/testing/virtual_clock.h"
 
 struct IrqProbe : IrqLines {
     bool level = false;
@@ -95,7 +89,7 @@ public:
     void out(uint16_t reg, uint8_t value);
     void pass(int64_t micros);
 
-    ManualClock clock;
+    VirtualClock clock{1000000};
     IrqProbe irq;
     int idlePolls = 0;  // reads the UART took for a program waiting on the line
     Uart16550 uart;

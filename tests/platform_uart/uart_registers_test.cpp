@@ -79,14 +79,14 @@ TEST(UartRegisters, OnALineWithoutBitTimeBytesBelowTheTriggerInterruptAtOnce) {
     for (uint16_t divisor : {uint16_t(384), uint16_t(12), uint16_t(2), uint16_t(0)}) {
         SCOPED_TRACE(divisor);
         PortRig rig;
-        int64_t start = rig.clock.now;
+        int64_t start = rig.clock.now();
         rig.run({
             W(UART_LCR, UART_LCR_DLAB), W(UART_DLL, divisor & 0xFF), W(UART_DLM, divisor >> 8),
             W(UART_LCR, 0x03), W(UART_FCR, 0xC1), W(UART_MCR, kOut2), W(UART_IER, UART_IER_RDI),
             CallerSends("k"), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI), Irq(true),
             R(UART_RX, 'k'), R(UART_IIR, kNoInterrupt), Irq(false),
         });
-        EXPECT_EQ(start, rig.clock.now);
+        EXPECT_EQ(start, rig.clock.now());
         const int character = int(rig.uart.characterMicros());
         rig.run({
             PassMicros(10 * character + int(ComLine::kLateStartMicros)),  // a quiet spell

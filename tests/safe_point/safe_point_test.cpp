@@ -18,8 +18,8 @@
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 #include "platform/testing/test_machine.h"
+#include "platform/testing/virtual_clock.h"
 #include "tests/safe_point/counting_allocator.h"
-#include "tests/safe_point/stepping_clock.h"
 #include "tests/support/gate_fixture.h"
 
 namespace {
@@ -74,13 +74,13 @@ public:
 };
 
 struct BareMachine {
-    SteppingClock* clock = nullptr;
+    VirtualClock* clock = nullptr;
     std::unique_ptr<Machine> pc;
     KeyConsole console;
     DirectLine* line = nullptr;
 
     explicit BareMachine(unsigned stride) {
-        auto owned = std::make_unique<SteppingClock>(stride);
+        auto owned = std::make_unique<VirtualClock>(1000000000000, stride);
         clock = owned.get();
         pc = std::make_unique<Machine>(std::move(owned));
         pc->setConsoleBackend(&console);
@@ -170,7 +170,7 @@ TEST(SafePointStride, AHostEventIsSeenWithinKSafePoints) {
 
 TEST(SafePointStride, AHostEventDuringAnIdleWaitIsSeenAtOnceAfterIt) {
     BareMachine m(1000);
-    m.clock->duringWait = [&] { m.console.typed = true; };
+    m.clock->setDuringWait([&] { m.console.typed = true; });
     for (int i = 0; i < Machine::kIdleThreshold && m.clock->idleWaits() == 0; i++)
         m.pc->noteIdlePoll();
     ASSERT_EQ(m.clock->idleWaits(), 1);

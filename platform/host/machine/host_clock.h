@@ -5,9 +5,9 @@
 #ifndef TOLVEK_HOST_HOST_CLOCK_H
 #define TOLVEK_HOST_HOST_CLOCK_H
 
-#include "platform/host/machine/clock.h"
+#include "platform/host/machine/machine_clock.h"
 
-class HostClock : public Clock {
+class HostClock : public MachineClock {
 public:
     // Housekeeping every this many safe points while the program works: a few bytes of
     // output apart, far below anything a caller or an operator could notice.

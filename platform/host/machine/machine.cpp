@@ -37,7 +37,7 @@ Machine& machine() {
 
 bool hasMachine() { return current != nullptr; }
 
-Machine::Machine(std::unique_ptr<Clock> clock)
+Machine::Machine(std::unique_ptr<MachineClock> clock)
     : clock_(std::move(clock)),
       timer_(*clock_, bda_),
       console_([](void* vectors, REGS* r) { static_cast<VectorTable*>(vectors)->call(VIDEO_INT_VECTOR, r); },

@@ -22,8 +22,8 @@
 #include "platform/host/devices/speaker.h"
 #include "platform/shared/ansi_console.h"
 #include "platform/host/dos/int21_dispatch.h"
-#include "platform/host/machine/clock.h"
 #include "platform/host/machine/host_source.h"
+#include "platform/host/machine/machine_clock.h"
 #include "platform/host/machine/vector_table.h"
 
 class ConsoleBackend;
@@ -41,7 +41,7 @@ public:
     static const int64_t kPresentIntervalMicros = 10000;
     static const unsigned kBeepHz = 896;  // the tone the BIOS sounds for a BEL
 
-    explicit Machine(std::unique_ptr<Clock> clock);  // becomes the current machine
+    explicit Machine(std::unique_ptr<MachineClock> clock);  // becomes the current machine
     virtual ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -49,7 +49,7 @@ public:
     IoBus& bus() { return bus_; }
     IrqLines& irqs() { return pic_; }   // the master 8259's request lines
     Pic8259& pic() { return pic_; }
-    Clock& clock() { return *clock_; }
+    MachineClock& clock() { return *clock_; }
     VectorTable& vectors() { return vectors_; }
     VideoBios& video() { return video_; }
     KeyboardBios& keyboard() { return keyboard_; }
@@ -124,7 +124,7 @@ private:
     void beep();
     int64_t earliestDeadline(int64_t now);
 
-    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<MachineClock> clock_;
     IoBus bus_;
     Pic8259 pic_;
     Speaker speaker_;
