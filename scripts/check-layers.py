@@ -14,7 +14,7 @@
    includes nothing from platform/testing or tests/ and names none of the test machine's
    types.
 4. The current machine (machine(), hasMachine()) is reached only by the machine itself, the
-   start-up, the DOS functions of pc.h (platform/host/calls) and the test machine; DOS
+   start-up, the functions of pc.h (platform/host/calls) and the test machine; DOS
    services get what they need handed in.
 
 Each breach is one line, "path:line: rule: what". A breach named in KNOWN_BREACHES is
@@ -188,7 +188,7 @@ def check_current_machine(root, report):
                     if m:
                         report.breach(path, number, "current-machine", m.group(1),
                                       f"{m.group(1)}() outside the machine, the start-up and the "
-                                      f"DOS calls: hand the code what it needs instead")
+                                      f"pc.h calls: hand the code what it needs instead")
 
 
 def check(root):
