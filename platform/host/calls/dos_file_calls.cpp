@@ -1,115 +1,36 @@
 // The DOS file functions of platform/pc.h: streams and handles on the current machine.
-#include <errno.h>
 #include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
-#include <memory>
 #include <string>
 
-#include "platform/host/dos/dos_errors.h"
-#include "platform/host/dos/dos_services_impl.h"
+#include "platform/host/dos/dos_services.h"
+#include "platform/host/dos/dos_stream.h"
 #include "platform/host/dos/formatted_text.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
-#include "platform/shared/stream_mode.h"
 
 namespace {
 
-DosServices::Impl& dos() { return machine().dos().impl(); }
+DosServices& dos() { return machine().dos(); }
 
-// The host path of a DOS file name; 0 or the DOS error code.
-int resolveFile(const char* path, std::string* hostPath) {
-    // An empty name names no file (it must not resolve to the current directory, which
-    // would read as "there but access denied").
-    if (path == nullptr || path[0] == '\0') return DOS_ERR_FILE_NOT_FOUND;
-    ResolvedPath resolved;
-    int err = dos().drives.resolve(path, &resolved);
-    if (err != DOS_OK) return err;
-    if (resolved.components.empty()) return DOS_ERR_ACCESS_DENIED;  // the root directory
-    *hostPath = resolved.hostPath;
-    return DOS_OK;
-}
-
-// Opens a DOS path as a handle; 0 or the DOS error code.
-int openPath(const char* path, DosOpenKind kind, int* handle) {
-    std::string hostPath;
-    int err = resolveFile(path, &hostPath);
-    return err != DOS_OK ? err : dos().handles.open(hostPath.c_str(), kind, handle);
-}
-
-int removePath(const char* path) {
-    std::string hostPath;
-    int err = resolveFile(path, &hostPath);
-    if (err != DOS_OK) return err;
-    return unlink(hostPath.c_str()) == 0 ? DOS_OK : dosErrorFromErrno(errno);
-}
-
-DosFile* openStream(DosFile* f) {
-    return dos().isOpenStream(f) ? f : nullptr;
-}
+DosFile* openStream(DosFile* f) { return dos().isOpenStream(f) ? f : nullptr; }
 
 }  // namespace
 
-int dosLastError(void) { return dos().lastError; }
+int dosLastError(void) { return dos().lastError(); }
 
 int dosOpenHandle(const char* path, uint8_t access, int* handle) {
-    static const DosOpenKind kinds[] = {DOS_OPEN_READ, DOS_OPEN_WRITE, DOS_OPEN_READ_WRITE};
-    // Bits 0-2 choose read, write or both; the sharing bits mean nothing to a single
-    // program on the host.
-    unsigned direction = access & 0x07;
-    if (direction > 2) return dos().fail(DOS_ERR_INVALID_ACCESS);
-    int opened = -1;
-    int err = openPath(path, kinds[direction], &opened);
-    if (err != DOS_OK) return dos().fail(err);
-    if (handle) *handle = opened;
-    else dos().handles.close(opened);
-    return DOS_OK;
+    return dos().openHandle(path, access, handle);
 }
 
-int dosRemove(const char* path) {
-    int err = removePath(path);
-    return err == DOS_OK ? DOS_OK : dos().fail(err);
-}
+int dosRemove(const char* path) { return dos().removeFile(path); }
 
-void dosCloseHandle(int handle) {
-    for (const auto& stream : dos().streams)
-        if (stream->handle() == handle) return;  // a stream's handle closes with the stream
-    if (dos().handles.close(handle) != DOS_OK) dos().lastError = DOS_ERR_INVALID_HANDLE;
-}
+void dosCloseHandle(int handle) { dos().closeHandle(handle); }
 
-DosFile* dosFopen(const char* path, const char* mode) {
-    StreamMode m;
-    if (!parseStreamMode(mode, &m)) {
-        dos().fail(DOS_ERR_INVALID_ACCESS);
-        return nullptr;
-    }
-    DosOpenKind kind = !m.writing ? DOS_OPEN_READ : m.createNew ? DOS_OPEN_CREATE_NEW : DOS_OPEN_CREATE;
-    int handle = -1;
-    int err = openPath(path, kind, &handle);
-    if (err != DOS_OK) {
-        dos().fail(err);
-        return nullptr;
-    }
-    dos().streams.push_back(std::make_unique<DosFile>(dos().handles, handle, m.text, m.writing));
-    return dos().streams.back().get();
-}
+DosFile* dosFopen(const char* path, const char* mode) { return dos().openStream(path, mode); }
 
-int dosFclose(DosFile* f) {
-    if (!openStream(f)) return -1;
-    int result = f->flush();
-    dos().handles.close(f->handle());
-    if (result != 0) dos().fail(f->lastError());
-    auto& streams = dos().streams;
-    for (auto it = streams.begin(); it != streams.end(); ++it) {
-        if (it->get() == f) {
-            streams.erase(it);
-            break;
-        }
-    }
-    return result;
-}
+int dosFclose(DosFile* f) { return dos().closeStream(f); }
 
 int dosFgetc(DosFile* f) { return openStream(f) ? f->getc() : -1; }
 

@@ -1,22 +1,8 @@
 // platform/pc.h: the command interpreter (the operator's DOS shell) beside the current
 // machine: its output through the console driver, the local keys to it, the machine's safe
-// points while it runs.
-#include "platform/host/dos/command_interpreter.h"
+// points while it runs (what it needs of the machine was handed to DOS with the machine).
+#include "platform/host/dos/dos_services.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 
-int dosSystem(const char* commandLine) {
-    Machine& m = machine();
-    ChildHost host{
-        m.console(),
-        m.keyboard(),
-        [&m] { m.safePoint(); },
-        [&m](bool moved) {
-            if (moved) m.noteActivity();
-            else m.noteIdlePoll();
-        },
-        [&m](HostSource* source) { m.addSource(source); },
-        [&m](HostSource* source) { m.removeSource(source); },
-    };
-    return runCommandInterpreter(commandLine, host);
-}
+int dosSystem(const char* commandLine) { return machine().dos().runCommandInterpreter(commandLine); }

@@ -3,9 +3,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/host/dos/dos_services_impl.h"
+#include <utility>
 
-DosServices::DosServices() : impl_(new Impl) {
+#include "platform/host/dos/dos_services_impl.h"
+#include "platform/pc.h"
+
+DosServices::DosServices(ChildHost machine) : impl_(new Impl(std::move(machine))) {
     // C: is where the process was started, and the current directory is its root.
     char* here = getcwd(nullptr, 0);
     impl_->drives.map(DOS_DRIVE_C, here ? here : "/");
@@ -13,6 +16,10 @@ DosServices::DosServices() : impl_(new Impl) {
 }
 
 DosServices::~DosServices() { closeAll(); }
+
+int DosServices::lastError() const { return impl_->lastError; }
+
+int DosServices::fail(int code) { return impl_->fail(code); }
 
 void DosServices::mapDrive(char letter, const std::string& hostDir) {
     int drive = (letter | 0x20) - 'a';
@@ -46,16 +53,33 @@ int DosServices::hostPathFor(const char* dosPath, std::string* hostPath) const {
     return err;
 }
 
+int DosServices::currentDrive() const { return impl_->drives.currentDrive(); }
+
+void DosServices::selectDrive(int drive) { impl_->drives.selectDrive(drive); }
+
+std::string DosServices::currentDirectory() const { return impl_->drives.currentDirectoryText(); }
+
+int DosServices::changeDirectory(const char* dosPath) {
+    int err = impl_->drives.changeDirectory(dosPath ? dosPath : "");
+    return err == DOS_OK ? DOS_OK : impl_->fail(err);
+}
+
+void* DosServices::allocate(size_t bytes) {
+    void* block = impl_->memory.allocate(bytes);
+    if (!block) impl_->fail(DOS_ERR_NO_MEMORY);
+    return block;
+}
+
+void DosServices::release(void* block) { impl_->memory.release(block); }
+
 void DosServices::failAllocation(int nth) { impl_->memory.failAllocation(nth); }
+
+int DosServices::runCommandInterpreter(const char* commandLine) {
+    return ::runCommandInterpreter(commandLine, impl_->machine);
+}
 
 void DosServices::closeAll() {
     for (auto& stream : impl_->streams) stream->flush();
     impl_->streams.clear();
     impl_->handles.closeAll();
-}
-
-bool DosServices::Impl::isOpenStream(const DosFile* f) const {
-    for (const auto& stream : streams)
-        if (stream.get() == f) return true;
-    return false;
 }

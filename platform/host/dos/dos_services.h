@@ -1,6 +1,8 @@
 // The DOS kernel's host side: drives and directories mapped onto host directories, the
 // file handle table with its streams, memory, and the command interpreter. The machine owns
-// one; the DOS functions of platform/pc.h act on the current machine's.
+// one and hands it, when it builds it, what the command interpreter needs of the machine;
+// the DOS functions of platform/pc.h act on the current machine's through this interface.
+// Every call that fails records its DOS error code as the last error (function 59h).
 //
 // Drives: C: is the directory the process started in unless TOLVEK_DRIVE_C says otherwise;
 // each of C: to Z: may be mapped to a host directory. The current drive starts as C: and
@@ -10,16 +12,26 @@
 #define TOLVEK_HOST_DOS_SERVICES_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include <memory>
 #include <string>
 
+#include "platform/host/dos/command_interpreter.h"
+
+struct DosFile;
+
 class DosServices {
 public:
-    DosServices();
+    explicit DosServices(ChildHost machine);
     ~DosServices();
     DosServices(const DosServices&) = delete;
     DosServices& operator=(const DosServices&) = delete;
+
+    // ---- errors ----
+    int lastError() const;
+    // Records a DOS error code (a stream's failed write) as the last error; returns it.
+    int fail(int code);
 
     // ---- drives and directories ----
     // Maps a drive letter (C to Z, either case) to a host directory; an empty hostDir
@@ -34,20 +46,46 @@ public:
     // when the exact name does not exist (the last one may be missing: it is then kept as
     // given). Returns 0 or a DOS error code (2, 3, ...).
     int hostPathFor(const char* dosPath, std::string* hostPath) const;
+    int currentDrive() const;           // 0 = A:
+    void selectDrive(int drive);        // an unmapped drive leaves the current one
+    std::string currentDirectory() const;  // "C:\DOORS\GATE": the current drive's
+    // Makes the path its drive's current directory, as function 3Bh does (the current
+    // drive stays); 0 or the DOS error code.
+    int changeDirectory(const char* dosPath);
+
+    // ---- handles ----
+    // Bits 0-2 of `access` choose read, write or both. With `handle` null the file is
+    // only tried and closed again. 0 or the DOS error code.
+    int openHandle(const char* dosPath, uint8_t access, int* handle);
+    int removeFile(const char* dosPath);  // 0 or the DOS error code
+    // A stream's handle closes with the stream only; one not open records error 6.
+    void closeHandle(int handle);
+
+    // ---- streams ----
+    // Opens a DOS path with a C library mode ("r", "wt", "wbx", ...); null on failure.
+    DosFile* openStream(const char* dosPath, const char* mode);
+    // Flushes and closes an open stream: 0, or -1 (also for one that is not open).
+    int closeStream(DosFile* f);
+    // Whether f is a stream that is open now (a program may hand over any pointer).
+    bool isOpenStream(const DosFile* f) const;
 
     // ---- memory ----
+    void* allocate(size_t bytes);  // null and error 8 when there is no room
+    void release(void* block);
     // The nth allocation from now fails (1 = the next); 0 turns injection off.
     void failAllocation(int nth);
+
+    // ---- the command interpreter ----
+    // Runs it beside the machine (see command_interpreter.h) and returns its exit status.
+    int runCommandInterpreter(const char* commandLine);
 
     // ---- end of the program ----
     // Flushes and closes every open file, as DOS does when a program ends. Safe to call
     // more than once.
     void closeAll();
 
-    struct Impl;
-    Impl& impl() { return *impl_; }
-
 private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

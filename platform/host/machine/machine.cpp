@@ -43,7 +43,7 @@ Machine::Machine(std::unique_ptr<MachineClock> clock)
       console_([](void* vectors, REGS* r) { static_cast<VectorTable*>(vectors)->call(VIDEO_INT_VECTOR, r); },
                &vectors_),
       int21_(vectors_, keyboard_, console_, timer_, *clock_),
-      dos_(new DosServices),
+      dos_(new DosServices(childHost())),
       serviceStride_(std::max(1u, clock_->serviceStride())),
       previous_(current) {
     current = this;
@@ -67,6 +67,23 @@ Machine::Machine(std::unique_ptr<MachineClock> clock)
 
 Machine::~Machine() {
     if (current == this) current = previous_;
+}
+
+// What DOS's command interpreter needs of the machine, as the int 21h dispatch is handed
+// its parts: the console and keyboard are built before DOS, and the rest is called only
+// while the child runs.
+ChildHost Machine::childHost() {
+    return ChildHost{
+        console_,
+        keyboard_,
+        [this] { safePoint(); },
+        [this](bool moved) {
+            if (moved) noteActivity();
+            else noteIdlePoll();
+        },
+        [this](HostSource* source) { addSource(source); },
+        [this](HostSource* source) { removeSource(source); },
+    };
 }
 
 void Machine::installBuiltins() {

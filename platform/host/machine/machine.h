@@ -28,6 +28,7 @@
 
 class ConsoleBackend;
 class DosServices;
+struct ChildHost;
 
 class Machine {
 public:
@@ -111,6 +112,7 @@ public:
 
 private:
     void installBuiltins();
+    ChildHost childHost();
     int64_t timedDeadline();
     bool housekeepingDue();
     void serviceTimedSources(int64_t now);
