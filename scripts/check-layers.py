@@ -16,6 +16,10 @@
 4. The current machine (machine(), hasMachine()) is reached only by the machine itself, the
    start-up, the functions of pc.h (platform/host/calls) and the test machine; DOS
    services get what they need handed in.
+5. Test code (tests/, bench/, fuzz/, platform/testing) declares no class or struct at file
+   scope with the name of one of production code's: one executable links both, and two
+   classes of one name break the one-definition rule silently. Types in an anonymous or a
+   named namespace are their own.
 
 Each breach is one line, "path:line: rule: what". A breach named in KNOWN_BREACHES is
 printed as a warning with its reason and does not fail the check; one that no longer
@@ -33,6 +37,7 @@ MODEL_FORBIDDEN = ("platform/host/dos/", "platform/host/console/", "platform/hos
                    "platform/host/startup/", "platform/dos/")
 PRODUCTION_DIRS = ("platform/host", "platform/shared", "platform/dos", "tools") + PROGRAM_DIRS
 TEST_CODE = ("platform/testing/", "tests/")
+TEST_DIRS = ("tests", "bench", "fuzz", "platform/testing")
 MACHINE_KNOWERS = ("platform/host/machine/", "platform/host/startup/", "platform/host/calls/",
                    "platform/host/main.cpp", "platform/testing/")
 SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".S")
@@ -191,12 +196,55 @@ def check_current_machine(root, report):
                                       f"pc.h calls: hand the code what it needs instead")
 
 
+# Comments, string and character literals, and preprocessor lines, each as blank as long:
+# what is left has the braces of the code only, on its own lines.
+CODE_NOISE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|^[ \t]*#[^\n]*',
+                        re.S | re.M)
+TYPE_DECLARATION = re.compile(r"(?<!enum )\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{]")
+
+
+def file_scope_types(root, path):
+    """[(line number, name)] of the classes and structs a file defines outside every brace."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        code = CODE_NOISE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), f.read())
+    found, depth, line = [], 0, 1
+    for m in re.finditer(r"[{}\n]|" + TYPE_DECLARATION.pattern, code):
+        token = m.group(0)
+        if token == "\n":
+            line += 1
+        elif token == "{":
+            depth += 1
+        elif token == "}":
+            depth -= 1
+        else:
+            if depth == 0:
+                found.append((line, m.group(1)))
+            depth += token.endswith("{")
+    return found
+
+
+def check_test_type_clashes(root, report):
+    production = {}
+    for top in PRODUCTION_DIRS:
+        for path in sources(root, top):
+            for _, name in file_scope_types(root, path):
+                production.setdefault(name, path)
+    for top in TEST_DIRS:
+        for path in sources(root, top):
+            for line, name in file_scope_types(root, path):
+                if name in production:
+                    report.breach(path, line, "test-type-clash", name,
+                                  f"test code defines {name}, as {production[name]} does: give "
+                                  f"the test's its own name or an anonymous namespace")
+
+
 def check(root):
     report = Report()
     check_program(root, report)
     check_models(root, report)
     check_production(root, report)
     check_current_machine(root, report)
+    check_test_type_clashes(root, report)
     return report
 
 
@@ -212,6 +260,10 @@ SELF_TEST_TREE = {
     "platform/shared/uses_test.cpp": '#include "tests/support/fixture.h"\n',
     "platform/host/dos/service.cpp": "void f() { machine().safePoint(); }\n",
     "platform/host/calls/entry.cpp": "void g() { machine().safePoint(); }\n",
+    "platform/host/machine/host_clock.h": "class HostClock : public Clock {\n};\nstruct Own {};\n",
+    "tests/rig.h": ('// struct Own {\n#include "x.h"\nstruct HostClock : Clock {\n};\n'
+                    'namespace {\nstruct Own {};\n}\nnamespace bench {\nclass HostClock {};\n}\n'
+                    'enum class Own { A };\nconst char* s = "struct Own {";\n'),
 }
 SELF_TEST_EXPECTED = {
     ("util/breach.cpp", 1, "program-include", "unistd.h"),
@@ -221,6 +273,7 @@ SELF_TEST_EXPECTED = {
     ("platform/host/line/wire.h", 1, "test-name", "TestThing"),
     ("platform/shared/uses_test.cpp", 1, "test-include", "tests/support/fixture.h"),
     ("platform/host/dos/service.cpp", 1, "current-machine", "machine"),
+    ("tests/rig.h", 3, "test-type-clash", "HostClock"),
 }
 
 
