@@ -76,7 +76,7 @@ struct Port {
         out(UART_DLL, uint8_t(divisor));
         out(UART_DLM, uint8_t(divisor >> 8));
         out(UART_LCR, 0x03);
-        out(UART_FCR, UART_FCR_ENABLE_FIFO);
+        out(UART_FCR, UART_FCR_ENABLE);
         out(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
     }
     ~Port() { close(caller); }
@@ -99,7 +99,7 @@ struct Port {
     void put(uint8_t c) {
         for (int polls = 0; !(in(UART_LSR) & UART_LSR_THRE); polls++)
             if (polls > 16) idle();
-        out(UART_TX, c);
+        out(UART_THR, c);
     }
 };
 
@@ -155,7 +155,7 @@ inline std::vector<int64_t> keyEchoMicros(int samples) {
     });
     while (!done) {
         if (port.in(UART_LSR) & UART_LSR_DR)
-            port.put(port.in(UART_RX));
+            port.put(port.in(UART_RBR));
         else
             port.idle();
     }

@@ -209,7 +209,7 @@ TEST(DescriptorLine, FullSocketHoldsTheTransmitterAndLosesNothing) {
     std::string sent;
     for (int i = 0; i < 4000000 && (rig.in(UART_LSR) & UART_LSR_THRE); i++) {
         sent += char(i % 251);
-        rig.out(UART_TX, uint8_t(i % 251));
+        rig.out(UART_THR, uint8_t(i % 251));
     }
     ASSERT_FALSE(rig.in(UART_LSR) & UART_LSR_THRE);
     EXPECT_FALSE(rig.in(UART_MSR) & UART_MSR_CTS);
@@ -231,7 +231,7 @@ TEST(DescriptorLine, PeerThatReadsNothingLeavesOnlyTheDescriptorToWaitOn) {
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
     LineRig rig(std::make_unique<DescriptorLine>(sv[0], sv[0], true));
     rig.program9600N81();
-    for (int i = 0; i < 4000000 && (rig.in(UART_LSR) & UART_LSR_THRE); i++) rig.out(UART_TX, 'x');
+    for (int i = 0; i < 4000000 && (rig.in(UART_LSR) & UART_LSR_THRE); i++) rig.out(UART_THR, 'x');
     ASSERT_FALSE(rig.in(UART_MSR) & UART_MSR_CTS);
     std::vector<pollfd> fds;
     rig.line->addPollFds(fds);  // the machine is about to wait

@@ -25,7 +25,7 @@ void LineRig::program9600N81() {
     out(UART_DLL, 12);
     out(UART_DLM, 0);
     out(UART_LCR, 0x03);
-    out(UART_FCR, UART_FCR_ENABLE_FIFO);
+    out(UART_FCR, UART_FCR_ENABLE);
     out(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
 }
 
@@ -44,7 +44,7 @@ bool LineRig::waitFor(const std::function<bool()>& condition) {
 bool LineRig::transmit(const std::string& bytes) {
     for (unsigned char c : bytes) {
         if (!waitFor([&] { return (in(UART_LSR) & UART_LSR_THRE) != 0; })) return false;
-        out(UART_TX, c);
+        out(UART_THR, c);
     }
     return true;
 }
@@ -52,7 +52,7 @@ bool LineRig::transmit(const std::string& bytes) {
 std::string LineRig::receive(size_t count) {
     std::string got;
     waitFor([&] {
-        while (got.size() < count && (in(UART_LSR) & UART_LSR_DR)) got += char(in(UART_RX));
+        while (got.size() < count && (in(UART_LSR) & UART_LSR_DR)) got += char(in(UART_RBR));
         return got.size() >= count;
     });
     return got;

@@ -81,7 +81,7 @@ TEST(PacedThreWait, TakesItsCharacterTimesOnAClockThatWakesLate) {
     pcOut(kBase + UART_DLL, 3);  // 38400 bit/s
     pcOut(kBase + UART_DLM, 0);
     pcOut(kBase + UART_LCR, 0x03);  // 8N1
-    pcOut(kBase + UART_FCR, UART_FCR_ENABLE_FIFO);
+    pcOut(kBase + UART_FCR, UART_FCR_ENABLE);
     const int bytes = 400;
     int64_t character = comPortUart(1)->characterMicros();
     int64_t start = pc.clock().nowMicros();
@@ -89,7 +89,7 @@ TEST(PacedThreWait, TakesItsCharacterTimesOnAClockThatWakesLate) {
     for (int i = 0; i < bytes; i++) {
         waitForLineStatus(UART_LSR_THRE);
         expected += char('a' + i % 26);
-        pcOut(kBase + UART_TX, uint8_t(expected.back()));
+        pcOut(kBase + UART_THR, uint8_t(expected.back()));
     }
     waitForLineStatus(UART_LSR_TEMT);
     int64_t elapsed = pc.clock().nowMicros() - start;

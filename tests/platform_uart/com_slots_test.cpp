@@ -20,9 +20,9 @@ TEST(ComSlots, WiredPortAnswersAndUnwiredPortReadsFFAtEveryRegister) {
     tm.run([&] {
         for (uint16_t r = 0; r < UART_REGISTER_COUNT; r++) empty.push_back(pcIn(0x2F8 + r));
         com1.push_back(pcIn(0x3F8 + UART_LSR));
-        pcOut(0x3E0 + UART_TX, 'T');
+        pcOut(0x3E0 + UART_THR, 'T');
         com3Lsr.push_back(pcIn(0x3E0 + UART_LSR));
-        com3Lsr.push_back(pcIn(0x3E0 + UART_RX));
+        com3Lsr.push_back(pcIn(0x3E0 + UART_RBR));
     });
     EXPECT_EQ(std::vector<int>(8, 0xFF), empty);
     EXPECT_EQ(std::vector<int>{UART_LSR_THRE | UART_LSR_TEMT}, com1);

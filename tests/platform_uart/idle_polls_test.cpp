@@ -13,7 +13,7 @@ namespace {
 
 // 38400 bit/s, 8N1, FIFOs on: a character takes 260 us.
 const std::vector<Step> k38400Fifo = {W(UART_LCR, UART_LCR_DLAB), W(UART_DLL, 3), W(UART_DLM, 0),
-                                      W(UART_LCR, 0x03), W(UART_FCR, UART_FCR_ENABLE_FIFO)};
+                                      W(UART_LCR, 0x03), W(UART_FCR, UART_FCR_ENABLE)};
 const int kReads = 10;
 
 struct IdleCase {
@@ -30,11 +30,11 @@ void ctsLow(PortRig& rig) {
     rig.in(UART_MSR);  // the change itself (DCTS) is news, not a wait
 }
 void twoBytesOut(PortRig& rig) {
-    rig.out(UART_TX, 'a');  // straight into the shift register
-    rig.out(UART_TX, 'b');  // waits in the FIFO: THRE clear
+    rig.out(UART_THR, 'a');  // straight into the shift register
+    rig.out(UART_THR, 'b');  // waits in the FIFO: THRE clear
 }
 void oneByteInBelowTheTrigger(PortRig& rig) {
-    rig.run({W(UART_FCR, UART_FCR_ENABLE_FIFO | UART_FCR_TRIGGER_14), CallerSends("x"),
+    rig.run({W(UART_FCR, UART_FCR_ENABLE | UART_FCR_TRIGGER_14), CallerSends("x"),
              PassMicros(260)});
     twoBytesOut(rig);
 }
@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Reads, IdlePolls, ::testing::Values(
     IdleCase{"ThreWaitWhileACharacterIsOnTheWire", true, twoBytesOut, UART_LSR, true},
     IdleCase{"ThreWaitWithAByteWaitingForItsTimeOut", true, oneByteInBelowTheTrigger, UART_LSR,
              true},
-    IdleCase{"ReceiverWithNothingIn", false, nothing, UART_RX, true},
-    IdleCase{"ReceiverTakingBytes", false, tenBytesIn, UART_RX, false}),
+    IdleCase{"ReceiverWithNothingIn", false, nothing, UART_RBR, true},
+    IdleCase{"ReceiverTakingBytes", false, tenBytesIn, UART_RBR, false}),
     [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
 
 // When the machine idles in a THRE wait it sleeps until the character on the wire is done,

@@ -14,7 +14,7 @@ TEST(LineTiming, PacedTransmitterSendsOneCharacterPerCharacterTime) {
     int64_t start = rig.clock.now();
     for (int i = 0; i < 100; i++) {
         while (!(rig.in(UART_LSR) & UART_LSR_THRE)) rig.pass(rig.line->nextDeadline() - rig.clock.now());
-        rig.out(UART_TX, uint8_t('0' + i % 10));
+        rig.out(UART_THR, uint8_t('0' + i % 10));
     }
     while (!(rig.in(UART_LSR) & UART_LSR_TEMT)) rig.pass(rig.line->nextDeadline() - rig.clock.now());
     EXPECT_EQ(100 * character, rig.clock.now() - start);
@@ -26,7 +26,7 @@ TEST(LineTiming, CallerWithoutRoomHoldsThreAndCtsUntilItTakesBytesAgain) {
     PortRig rig;
     rig.run({
         W(UART_FCR, 0x01), R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DCD),
-        CallerRoom(1), W(UART_TX, 'a'), W(UART_TX, 'b'),
+        CallerRoom(1), W(UART_THR, 'a'), W(UART_THR, 'b'),
         RM(UART_LSR, UART_LSR_THRE | UART_LSR_TEMT, 0),
         R(UART_MSR, UART_MSR_DSR | UART_MSR_DCD | UART_MSR_DCTS),
         CallerRoom(10), RM(UART_LSR, UART_LSR_THRE | UART_LSR_TEMT, UART_LSR_THRE | UART_LSR_TEMT),
@@ -58,7 +58,7 @@ TEST(LineTiming, APasteWithoutBitTimeComesAtTheLineRateAndNothingIsLost) {
             continue;
         }
         while (rig.in(UART_LSR) & UART_LSR_DR) {
-            got += char(rig.in(UART_RX));
+            got += char(rig.in(UART_RBR));
             arrivals.push_back(rig.clock.now());
         }
     }

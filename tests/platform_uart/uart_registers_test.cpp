@@ -43,8 +43,8 @@ TEST(UartRegisters, ReceiveFifoInterruptsAtEachTriggerLevel) {
             CallerSends(std::string(c.level - 1, 'x')), R(UART_IIR, kNoInterrupt), Irq(false),
             CallerSends("y"), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_RDI), Irq(true),
         });
-        for (int i = 0; i < c.level - 1; i++) rig.run({R(UART_RX, 'x')});
-        rig.run({R(UART_RX, 'y'), RM(UART_LSR, UART_LSR_DR, 0), R(UART_IIR, kNoInterrupt), Irq(false)});
+        for (int i = 0; i < c.level - 1; i++) rig.run({R(UART_RBR, 'x')});
+        rig.run({R(UART_RBR, 'y'), RM(UART_LSR, UART_LSR_DR, 0), R(UART_IIR, kNoInterrupt), Irq(false)});
     }
 }
 
@@ -65,9 +65,9 @@ TEST(UartRegisters, BytesBelowTheTriggerInterruptAfterFourQuietCharacterTimes) {
             CallerSends("abc"), PassMicros(c.arrivalMicros),
             PassMicros(4 * kCharacter - 10), R(UART_IIR, kNoInterrupt),
             PassMicros(10), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI), Irq(true),
-            R(UART_RX, 'a'), R(UART_IIR, kNoInterrupt), Irq(false),  // a read restarts the timer
+            R(UART_RBR, 'a'), R(UART_IIR, kNoInterrupt), Irq(false),  // a read restarts the timer
             PassMicros(4 * kCharacter), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI),
-            R(UART_RX, 'b'), R(UART_RX, 'c'), PassMicros(10 * kCharacter), R(UART_IIR, kNoInterrupt),
+            R(UART_RBR, 'b'), R(UART_RBR, 'c'), PassMicros(10 * kCharacter), R(UART_IIR, kNoInterrupt),
         });
     }
 }
@@ -84,7 +84,7 @@ TEST(UartRegisters, OnALineWithoutBitTimeBytesBelowTheTriggerInterruptAtOnce) {
             W(UART_LCR, UART_LCR_DLAB), W(UART_DLL, divisor & 0xFF), W(UART_DLM, divisor >> 8),
             W(UART_LCR, 0x03), W(UART_FCR, 0xC1), W(UART_MCR, kOut2), W(UART_IER, UART_IER_RDI),
             CallerSends("k"), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI), Irq(true),
-            R(UART_RX, 'k'), R(UART_IIR, kNoInterrupt), Irq(false),
+            R(UART_RBR, 'k'), R(UART_IIR, kNoInterrupt), Irq(false),
         });
         EXPECT_EQ(start, rig.clock.now());
         const int character = int(rig.uart.characterMicros());
@@ -93,8 +93,8 @@ TEST(UartRegisters, OnALineWithoutBitTimeBytesBelowTheTriggerInterruptAtOnce) {
             CallerSends("abc"), R(UART_IIR, kNoInterrupt), RM(UART_LSR, UART_LSR_DR, UART_LSR_DR),
             PassMicros(2 * character - 1), R(UART_IIR, kNoInterrupt),
             PassMicros(1), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI), Irq(true),
-            R(UART_RX, 'a'), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI),
-            R(UART_RX, 'b'), R(UART_RX, 'c'), R(UART_IIR, kNoInterrupt), Irq(false),
+            R(UART_RBR, 'a'), R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_CTI),
+            R(UART_RBR, 'b'), R(UART_RBR, 'c'), R(UART_IIR, kNoInterrupt), Irq(false),
         });
     }
 }
@@ -109,7 +109,7 @@ TEST(UartRegisters, InterruptIdentificationFollowsPriority) {
         RM(UART_LSR, UART_LSR_OE | UART_LSR_DR, UART_LSR_OE | UART_LSR_DR),
         R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_RDI),
     });
-    for (int i = 0; i < 16; i++) rig.run({R(UART_RX, 'z')});
+    for (int i = 0; i < 16; i++) rig.run({R(UART_RBR, 'z')});
     rig.run({
         R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_THRI),  // reading it acknowledges THRE
         R(UART_IIR, UART_IIR_FIFO_ON | UART_IIR_MSI),
@@ -138,8 +138,8 @@ TEST(UartRegisters, LoopbackTurnsTransmitIntoReceiveAndOutputsIntoInputs) {
         RM(UART_MSR, UART_MSR_LINES, UART_MSR_DSR | UART_MSR_DCD),
         W(UART_MCR, UART_MCR_LOOP | UART_MCR_RTS | UART_MCR_OUT1),
         RM(UART_MSR, UART_MSR_LINES, UART_MSR_CTS | UART_MSR_RI),
-        CallerSends("c"), W(UART_TX, 'L'), R(UART_RX, 'L'), RM(UART_LSR, UART_LSR_DR, 0),
-        W(UART_MCR, kOut2), R(UART_RX, 'c'),  // the caller's byte waited outside
+        CallerSends("c"), W(UART_THR, 'L'), R(UART_RBR, 'L'), RM(UART_LSR, UART_LSR_DR, 0),
+        W(UART_MCR, kOut2), R(UART_RBR, 'c'),  // the caller's byte waited outside
     });
     EXPECT_EQ("", rig.caller->sent);
     EXPECT_TRUE(rig.caller->dtr);
@@ -161,7 +161,7 @@ TEST(Uart16450, HasNoFifoAndOverwritesAnUnreadByte) {
         W(UART_FCR, 0xC1), R(UART_IIR, UART_IIR_NO_INT),
         CallerSends("12"), PassMicros(2 * kCharacter),
         RM(UART_LSR, UART_LSR_OE | UART_LSR_DR, UART_LSR_OE | UART_LSR_DR),
-        R(UART_RX, '2'), RM(UART_LSR, UART_LSR_OE | UART_LSR_DR, 0),
+        R(UART_RBR, '2'), RM(UART_LSR, UART_LSR_OE | UART_LSR_DR, 0),
     });
 }
 

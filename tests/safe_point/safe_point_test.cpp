@@ -98,7 +98,7 @@ struct BareMachine {
         pcOut(kBase + UART_DLL, 3);
         pcOut(kBase + UART_DLM, 0);
         pcOut(kBase + UART_LCR, 0x03);
-        pcOut(kBase + UART_FCR, UART_FCR_ENABLE_FIFO | UART_FCR_TRIGGER_14);
+        pcOut(kBase + UART_FCR, UART_FCR_ENABLE | UART_FCR_TRIGGER_14);
         pcOut(kBase + UART_IER, UART_IER_RDI);
         pcOut(kBase + UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
     }
@@ -121,7 +121,7 @@ TEST(SafePointClock, ReadsTheCoarseClockOnceWhenNothingTimedIsPending) {
 TEST(SafePointClock, ReadsThePreciseClockOnceWhileAPacedCharacterIsOnTheWire) {
     BareMachine m(1);
     m.attachLine(true);
-    pcOut(kBase + UART_TX, 'a');
+    pcOut(kBase + UART_THR, 'a');
     long precise = m.clock->preciseReads(), coarse = m.clock->coarseReads();
     for (int i = 0; i < 1000; i++) m.pc->safePoint();
     EXPECT_EQ(m.clock->preciseReads() - precise, 1000);
@@ -180,7 +180,7 @@ TEST(SafePointStride, AHostEventDuringAnIdleWaitIsSeenAtOnceAfterIt) {
 TEST(SafePointStride, APacedCharacterEndsAtTheFirstSafePointAfterItsTime) {
     BareMachine m(1000);
     m.attachLine(true);
-    pcOut(kBase + UART_TX, 'a');
+    pcOut(kBase + UART_THR, 'a');
     m.clock->advance(m.characterMicros() - 1);
     EXPECT_FALSE(pcIn(kBase + UART_LSR) & UART_LSR_TEMT);
     m.clock->advance(1);
@@ -226,9 +226,9 @@ TEST(SafePointStride, TheQuietTimeOutAfterAPartialReadComesAtTheNextSafePoint) {
     EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, int(UART_IIR_NO_INT));  // 'a' is in, 'b' on its way
     m.clock->advance(m.characterMicros());
     EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, int(UART_IIR_CTI));  // 'b' in, nothing more
-    EXPECT_EQ(pcIn(kBase + UART_RX), 'a');
+    EXPECT_EQ(pcIn(kBase + UART_RBR), 'a');
     EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, int(UART_IIR_CTI));
-    EXPECT_EQ(pcIn(kBase + UART_RX), 'b');
+    EXPECT_EQ(pcIn(kBase + UART_RBR), 'b');
 }
 
 // The whole call, so that every clock read of the program's text display counts: a file of

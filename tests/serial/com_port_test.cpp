@@ -1,9 +1,12 @@
 // Opening, setting and closing the caller's UART, checked against the device model's ports.
 #include <gtest/gtest.h>
 
+#include "serial/uart_registers.h"
 #include "serial_fixture.h"
 
 namespace {
+
+const uint16_t kCom1 = 0x3F8, kCom2 = 0x2F8;
 
 struct OpenCase {
     const char* name;
@@ -66,15 +69,15 @@ TEST_P(PortOpen, ProgramsTheUartAndPicInOrderAndUndoesItOnClose) {
     ASSERT_EQ(result, 0);
     uint8_t enabled = (uint8_t)(maskBefore & ~c.irqBit);
     std::vector<PortWrite> wantOpen = {
-        {(uint16_t)(c.base + 2), 0xC1}, {(uint16_t)(c.base + 4), 0x0B},
-        {(uint16_t)(c.base + 1), 0x01}, {0x21, enabled},
+        {(uint16_t)(c.base + UART_FCR), 0xC1}, {(uint16_t)(c.base + UART_MCR), 0x0B},
+        {(uint16_t)(c.base + UART_IER), 0x01}, {0x21, enabled},
         // comSetLine at 2400: DLAB, divisor 48, 8N1
-        {(uint16_t)(c.base + 3), 0x80}, {(uint16_t)(c.base + 0), 48},
-        {(uint16_t)(c.base + 1), 0},    {(uint16_t)(c.base + 3), 0x03},
+        {(uint16_t)(c.base + UART_LCR), 0x80}, {(uint16_t)(c.base + UART_DLL), 48},
+        {(uint16_t)(c.base + UART_DLM), 0},    {(uint16_t)(c.base + UART_LCR), 0x03},
     };
     EXPECT_EQ(opening, wantOpen);
     std::vector<PortWrite> wantClose = {
-        {(uint16_t)(c.base + 1), 0x00}, {(uint16_t)(c.base + 2), 0x00},
+        {(uint16_t)(c.base + UART_IER), 0x00}, {(uint16_t)(c.base + UART_FCR), 0x00},
         {0x21, (uint8_t)(enabled | c.irqBit)},
     };
     EXPECT_EQ(closing, wantClose);
@@ -158,18 +161,18 @@ TEST(PortOpen, ABusyTransmitterGetsTheOneByteTrigger) {
     m.attachLine(2, wiring);
     std::vector<PortWrite> fifoWrites;
     m.run([&] {
-        pcOut(0x2FB, 0x80);  // the BBS left the line at 300 bit/s
-        pcOut(0x2F8, 0x80);
-        pcOut(0x2F9, 0x01);
-        pcOut(0x2FB, 0x03);
-        pcOut(0x2F8, 'x');
+        pcOut(kCom2 + UART_LCR, 0x80);  // the BBS left the line at 300 bit/s
+        pcOut(kCom2 + UART_DLL, 0x80);
+        pcOut(kCom2 + UART_DLM, 0x01);
+        pcOut(kCom2 + UART_LCR, 0x03);
+        pcOut(kCom2 + UART_THR, 'x');
         size_t mark = m.portWrites().size();
         prepareRemote(PortChoice());
         comOpen(RING_SIZE, 4, 0x3E8);
-        for (const PortWrite& w : uartAndPicWrites(m, mark, 0x2F8))
-            if (w.port == 0x2FA) fifoWrites.push_back(w);
+        for (const PortWrite& w : uartAndPicWrites(m, mark, kCom2))
+            if (w.port == kCom2 + UART_FCR) fifoWrites.push_back(w);
     });
-    std::vector<PortWrite> want = {{0x2FA, 0xC1}, {0x2FA, 0x01}};
+    std::vector<PortWrite> want = {{kCom2 + UART_FCR, 0xC1}, {kCom2 + UART_FCR, 0x01}};
     EXPECT_EQ(fifoWrites, want);
 }
 
@@ -214,10 +217,10 @@ TEST_P(LineSettings, SetsTheDivisorAndFrameOrLeavesTheBbsSettings) {
         p.rate = c.rate;
         prepareRemote(p);
         comOpen(RING_SIZE, 4, 0x3E8);
-        pcOut(0x2FB, 0x80);
-        pcOut(0x2F8, 12);
-        pcOut(0x2F9, 0);
-        pcOut(0x2FB, 0x1A);
+        pcOut(kCom2 + UART_LCR, 0x80);
+        pcOut(kCom2 + UART_DLL, 12);
+        pcOut(kCom2 + UART_DLM, 0);
+        pcOut(kCom2 + UART_LCR, 0x1A);
         before = m.portWrites().size();
         result = comSetLine(c.evenParity, c.dataBits);
         after = m.portWrites().size();
@@ -240,9 +243,9 @@ TEST(LineSettings, NoUartAnswersGivesOneAndWritesNothing) {
     m.run([&] {
         SessionInfo.comIndex = 0;
         SessionInfo.portRate = 2400;
-        ComPort.rbr = 0x3F8;
-        ComPort.lsr = 0x3FD;
-        ComPort.lcr = 0x3FB;
+        ComPort.rbr = kCom1 + UART_RBR;
+        ComPort.lsr = kCom1 + UART_LSR;
+        ComPort.lcr = kCom1 + UART_LCR;
         before = m.portWrites().size();
         result = comSetLine(0, 8);
         after = m.portWrites().size();

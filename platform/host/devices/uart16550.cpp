@@ -28,7 +28,7 @@ void Uart16550::ioWrite(uint16_t port, uint8_t value) { writeRegister((port - ba
 uint8_t Uart16550::readRegister(uint16_t offset) {
     bool dlab = s_.lcr & UART_LCR_DLAB;
     switch (offset) {
-    case UART_RX: return dlab ? uint8_t(s_.divisor & 0xFF) : readReceiver();
+    case UART_RBR: return dlab ? uint8_t(s_.divisor & 0xFF) : readReceiver();
     case UART_IER: return dlab ? uint8_t(s_.divisor >> 8) : s_.ier;
     case UART_IIR: return readIir();
     case UART_LCR: return s_.lcr;
@@ -42,7 +42,7 @@ uint8_t Uart16550::readRegister(uint16_t offset) {
 void Uart16550::writeRegister(uint16_t offset, uint8_t value) {
     bool dlab = s_.lcr & UART_LCR_DLAB;
     switch (offset) {
-    case UART_TX:
+    case UART_THR:
         if (!dlab) return writeTransmitter(value);
         s_.divisor = uint16_t((s_.divisor & 0xFF00) | value);
         if (link_) link_->lineParametersChanged(s_.divisor, s_.lcr);
@@ -144,8 +144,8 @@ void Uart16550::writeTransmitter(uint8_t value) {
 
 void Uart16550::writeFifoControl(uint8_t value) {
     if (!hasFifo_) return;  // a 16450 has no FIFO control register
-    bool wasEnabled = s_.fcr & UART_FCR_ENABLE_FIFO;
-    bool enable = value & UART_FCR_ENABLE_FIFO;
+    bool wasEnabled = s_.fcr & UART_FCR_ENABLE;
+    bool enable = value & UART_FCR_ENABLE;
     if (wasEnabled != enable) {
         clearReceiver();
         clearTransmitter();
@@ -156,7 +156,7 @@ void Uart16550::writeFifoControl(uint8_t value) {
     }
     if (value & UART_FCR_CLEAR_RCVR) clearReceiver();
     if (value & UART_FCR_CLEAR_XMIT) clearTransmitter();
-    s_.fcr = value & (UART_FCR_ENABLE_FIFO | UART_FCR_DMA_SELECT | UART_FCR_TRIGGER_MASK);
+    s_.fcr = value & (UART_FCR_ENABLE | UART_FCR_DMA_SELECT | UART_FCR_TRIGGER_MASK);
 }
 
 void Uart16550::writeModemControl(uint8_t value) {
@@ -271,7 +271,7 @@ void Uart16550::finishTransmit() {
 
 int64_t Uart16550::characterMicros() const {
     // Counted in half bits so that 1.5 stop bits (five data bits, STOP set) come out right.
-    int wordBits = 5 + (s_.lcr & UART_LCR_WLEN_MASK);
+    int wordBits = UART_LCR_WLEN_BASE + (s_.lcr & UART_LCR_WLEN_MASK);
     int halfBits = 2 * (1 + wordBits + ((s_.lcr & UART_LCR_PARITY) ? 1 : 0));
     if (s_.lcr & UART_LCR_STOP)
         halfBits += wordBits == 5 ? 3 : 4;

@@ -9,10 +9,11 @@
 #include "platform/host/devices/io_bus.h"
 #include "platform/host/machine/clock.h"
 
-// Register offsets from the base (datasheet names).
+// Register offsets from the base and their bits, by their datasheet names, spelled as the
+// program's driver spells the ones it uses.
 enum : uint16_t {
-    UART_RX = 0,   // receiver buffer (read), DLAB 0
-    UART_TX = 0,   // transmitter holding (write), DLAB 0
+    UART_RBR = 0,  // receiver buffer (read), DLAB 0
+    UART_THR = 0,  // transmitter holding (write), DLAB 0
     UART_DLL = 0,  // divisor latch LSB, DLAB 1
     UART_IER = 1,  // interrupt enable, DLAB 0
     UART_DLM = 1,  // divisor latch MSB, DLAB 1
@@ -41,7 +42,7 @@ enum : uint8_t {
     UART_IIR_CTI = 0x0C,     // character time-out: data below the trigger, line quiet
     UART_IIR_FIFO_ON = 0xC0, // FIFOs enabled
 
-    UART_FCR_ENABLE_FIFO = 0x01,  // enable both FIFOs
+    UART_FCR_ENABLE = 0x01,       // enable both FIFOs
     UART_FCR_CLEAR_RCVR = 0x02,   // clear the receive FIFO
     UART_FCR_CLEAR_XMIT = 0x04,   // clear the transmit FIFO
     UART_FCR_DMA_SELECT = 0x08,   // DMA mode 1 (no effect here)
@@ -51,7 +52,8 @@ enum : uint8_t {
     UART_FCR_TRIGGER_8 = 0x80,
     UART_FCR_TRIGGER_14 = 0xC0,
 
-    UART_LCR_WLEN_MASK = 0x03,  // word length - 5
+    UART_LCR_WLEN_MASK = 0x03,  // word length - UART_LCR_WLEN_BASE
+    UART_LCR_WLEN_BASE = 5,     // the shortest word
     UART_LCR_STOP = 0x04,       // two stop bits (1.5 with five data bits)
     UART_LCR_PARITY = 0x08,     // parity enable
     UART_LCR_EPAR = 0x10,       // even parity
@@ -175,7 +177,7 @@ private:
         uint8_t lastLsrRead = 0, lastMsrRead = 0;
     };
 
-    bool fifoMode() const { return hasFifo_ && (s_.fcr & UART_FCR_ENABLE_FIFO); }
+    bool fifoMode() const { return hasFifo_ && (s_.fcr & UART_FCR_ENABLE); }
     int fifoDepth() const { return fifoMode() ? UART_FIFO_SIZE : 1; }
     int triggerLevel() const;
     uint8_t readRegister(uint16_t offset);
