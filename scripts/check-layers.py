@@ -57,12 +57,7 @@ typeinfo unordered_map unordered_set utility valarray variant vector
 """.split())
 
 # (path, rule, the header or name): why it is still there. The next pass removes them.
-KNOWN_BREACHES = {
-    ("platform/host/line/com_ports.h", "test-name", "TestLine"):
-        "the scripted caller's hook in the COM port table; moves under platform/testing",
-    ("platform/host/line/com_ports.h", "test-name", "TestLineOptions"):
-        "the scripted caller's hook in the COM port table; moves under platform/testing",
-}
+KNOWN_BREACHES = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

@@ -1,79 +1,41 @@
-// The scripted caller of the test machine: a line backend whose far end is the test.
-// It goes through the same ComLine as the real backends, so pacing, CTS and carrier
-// behave as they do on a socket; what the UART sends is recorded as it leaves the chip.
-#include <deque>
+// The scripted caller of the test machine: a ScriptedLine on the port, and the test's handle
+// on its script.
+#include "platform/testing/test_line.h"
+
 #include <memory>
-#include <string>
 
 #include "platform/host/devices/uart16550.h"
 #include "platform/host/line/com_ports.h"
 #include "platform/host/line/com_setting.h"
-#include "platform/host/line/line_backend.h"
-#include "platform/testing/test_machine.h"
+#include "platform/testing/scripted_line.h"
 
 namespace {
 
 class ScriptedCaller : public TestLine {
 public:
-    void send(const std::string& bytes) override { input.insert(input.end(), bytes.begin(), bytes.end()); }
-    std::string received() const override { return output; }
-    void clearReceived() override { output.clear(); }
-    void setDcd(bool on) override { lines.dcd = on; }
-    void setCts(bool on) override { lines.cts = on; }
-    void setDsr(bool on) override { lines.dsr = on; }
-    void setRi(bool on) override { lines.ri = on; }
-    bool dtr() const override { return dtrOn; }
-    bool rts() const override { return rtsOn; }
-    unsigned baud() const override { return divisor ? UART_BASE_BAUD / divisor : 0; }
-    uint8_t lineControl() const override { return lcr; }
-    size_t pendingInput() const override { return input.size(); }
+    explicit ScriptedCaller(int comNumber) : comNumber_(comNumber) {}
 
-    std::deque<uint8_t> input;
-    std::string output;
-    ModemLines lines;
-    bool dtrOn = false, rtsOn = false;
-    uint16_t divisor = 0;
-    uint8_t lcr = 0;
-};
+    void send(const std::string& bytes) override { script.type(bytes); }
+    std::string received() const override { return script.sent; }
+    void clearReceived() override { script.sent.clear(); }
+    void setDcd(bool on) override { script.lines.dcd = on; }
+    void setCts(bool on) override { script.lines.cts = on; }
+    void setDsr(bool on) override { script.lines.dsr = on; }
+    void setRi(bool on) override { script.lines.ri = on; }
+    bool dtr() const override { return script.dtr; }
+    bool rts() const override { return script.rts; }
+    unsigned baud() const override { return script.parameters.bitsPerSecond; }
+    // The line is told the decoded frame only; the register is the chip's (0 once it is gone).
+    uint8_t lineControl() const override {
+        const Uart16550* uart = comPortUart(comNumber_);
+        return uart ? uart->lineControl() : 0;
+    }
+    size_t pendingInput() const override { return script.input.size(); }
 
-class ScriptedBackend : public LineBackend {
-public:
-    ScriptedBackend(ScriptedCaller& caller, bool serialPort)
-        : caller_(caller), serialPort_(serialPort) {}
-
-    bool hasBitTime() const override { return serialPort_; }
-
-    void addPollFds(std::vector<pollfd>&) override {}
-    void readInput() override {}
-    void flushOutput() override {}
-    size_t inputWaiting() const override { return caller_.input.size(); }
-    size_t takeInput(uint8_t* out, size_t max) override {
-        size_t n = 0;
-        for (; n < max && !caller_.input.empty(); n++) {
-            out[n] = caller_.input.front();
-            caller_.input.pop_front();
-        }
-        return n;
-    }
-    size_t sendRoom() const override { return kRoom; }
-    void send(const uint8_t* bytes, size_t count) override {
-        caller_.output.append(reinterpret_cast<const char*>(bytes), count);
-    }
-    size_t outputQueued() const override { return 0; }
-    ModemLines modemLines() override { return caller_.lines; }
-    void setModemOutputs(bool dtr, bool rts) override {
-        caller_.dtrOn = dtr;
-        caller_.rtsOn = rts;
-    }
-    void setLineParameters(uint16_t divisor, uint8_t lcr) override {
-        caller_.divisor = divisor;
-        caller_.lcr = lcr;
-    }
+    LineScript script;
 
 private:
-    static const size_t kRoom = 65536;
-    ScriptedCaller& caller_;
-    bool serialPort_;
+    int comNumber_;
 };
 
 std::unique_ptr<ScriptedCaller> callers[4];
@@ -87,8 +49,9 @@ TestLine& attachTestLine(Machine& m, int comNumber, const TestLineOptions& optio
     wiring.irq = options.irq >= 0 ? options.irq : standardComIrq(comNumber);
     wiring.uart16450 = options.uart16450;
     wiring.paced = options.paced;
-    auto caller = std::make_unique<ScriptedCaller>();
-    installComPort(m, comNumber, wiring, std::make_unique<ScriptedBackend>(*caller, options.serialPort));
+    auto caller = std::make_unique<ScriptedCaller>(comNumber);
+    caller->script.bitTime = options.serialPort;
+    installComPort(m, comNumber, wiring, std::make_unique<ScriptedLine>(caller->script));
     callers[slot] = std::move(caller);  // the old caller went with the old line
     return *callers[slot];
 }

@@ -14,6 +14,7 @@
 #include "platform/testing/run_outcomes.h"
 #include "platform/testing/run_watch.h"
 #include "platform/testing/test_console.h"
+#include "platform/testing/test_line.h"
 #include "platform/testing/test_script.h"
 #include "platform/testing/virtual_clock.h"
 

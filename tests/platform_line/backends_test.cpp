@@ -199,6 +199,34 @@ TEST(TtyLine, DivisorLatchAndLineControlSetTheTerminalsSpeedAndFrame) {
     close(slave);
 }
 
+// A pseudo-terminal clears PARENB but keeps PARODD and CMSPAR as told, so the kind of
+// parity shows: mark and space parity are stick parity, not odd and even.
+TEST(TtyLine, EachParityReachesTheTerminalsFrame) {
+    struct Case { const char* name; uint8_t lcr; bool odd, stick; };
+    const Case cases[] = {
+        {"Odd", UART_LCR_PARITY, true, false},
+        {"Even", UART_LCR_PARITY | UART_LCR_EPAR, false, false},
+        {"Mark", UART_LCR_PARITY | UART_LCR_SPAR, true, true},
+        {"Space", UART_LCR_PARITY | UART_LCR_SPAR | UART_LCR_EPAR, false, true},
+        {"None", UART_LCR_SPAR, false, false},
+    };
+    int master, slave;
+    char name[64];
+    ASSERT_EQ(0, openpty(&master, &slave, name, nullptr, nullptr));
+    std::string error;
+    LineRig rig(openTtyLine(name, true, &error));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.out(UART_LCR, 0x02 | c.lcr);
+        termios t;
+        ASSERT_EQ(0, tcgetattr(slave, &t));
+        EXPECT_EQ(c.odd, (t.c_cflag & PARODD) != 0);
+        EXPECT_EQ(c.stick, (t.c_cflag & CMSPAR) != 0);
+    }
+    close(master);
+    close(slave);
+}
+
 // The output queue is bounded: a peer that does not read holds THRE and drops CTS, and
 // when it reads again every byte arrives once, in order.
 TEST(DescriptorLine, FullSocketHoldsTheTransmitterAndLosesNothing) {

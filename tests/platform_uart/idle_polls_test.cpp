@@ -26,7 +26,7 @@ struct IdleCase {
 void PrintTo(const IdleCase& c, std::ostream* os) { *os << c.name; }
 
 void ctsLow(PortRig& rig) {
-    rig.caller->lines.cts = false;
+    rig.caller.lines.cts = false;
     rig.in(UART_MSR);  // the change itself (DCTS) is news, not a wait
 }
 void twoBytesOut(PortRig& rig) {

@@ -18,8 +18,8 @@ TEST(LineTiming, PacedTransmitterSendsOneCharacterPerCharacterTime) {
     }
     while (!(rig.in(UART_LSR) & UART_LSR_TEMT)) rig.pass(rig.line->nextDeadline() - rig.clock.now());
     EXPECT_EQ(100 * character, rig.clock.now() - start);
-    EXPECT_EQ(100u, rig.caller->sent.size());
-    EXPECT_EQ("0123456789", rig.caller->sent.substr(90));
+    EXPECT_EQ(100u, rig.caller.sent.size());
+    EXPECT_EQ("0123456789", rig.caller.sent.substr(90));
 }
 
 TEST(LineTiming, CallerWithoutRoomHoldsThreAndCtsUntilItTakesBytesAgain) {
@@ -32,7 +32,7 @@ TEST(LineTiming, CallerWithoutRoomHoldsThreAndCtsUntilItTakesBytesAgain) {
         CallerRoom(10), RM(UART_LSR, UART_LSR_THRE | UART_LSR_TEMT, UART_LSR_THRE | UART_LSR_TEMT),
         R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DCD | UART_MSR_DCTS),
     });
-    EXPECT_EQ("ab", rig.caller->sent);
+    EXPECT_EQ("ab", rig.caller.sent);
 }
 
 // A paste on a socket comes in no faster than a wire at the programmed rate would bring it,
@@ -44,7 +44,7 @@ TEST(LineTiming, APasteWithoutBitTimeComesAtTheLineRateAndNothingIsLost) {
     const int64_t character = rig.uart.characterMicros();  // 9600 bit/s, 8N1
     std::string paste;
     for (int i = 0; i < 5000; i++) paste += char('!' + i % 90);
-    rig.caller->input.assign(paste.begin(), paste.end());
+    rig.caller.input.assign(paste.begin(), paste.end());
     int64_t start = rig.clock.now();
     std::string got;
     std::vector<int64_t> arrivals;

@@ -5,10 +5,8 @@
 #include <memory>
 
 PortRig::PortRig(bool hasFifo, bool paced, bool bitTime) : uart(kBase, 4, hasFifo, irq, clock) {
-    auto backend = std::make_unique<ScriptCaller>();
-    backend->bitTime = bitTime;
-    caller = backend.get();
-    line = new ComLine(uart, std::move(backend), paced, clock,
+    caller.bitTime = bitTime;
+    line = new ComLine(uart, std::make_unique<ScriptedLine>(caller), paced, clock,
                        ComLineHooks{[this] { idlePolls++; }, nullptr});
 }
 
@@ -44,13 +42,13 @@ void PortRig::run(const std::vector<Step>& steps) {
         case Op::ReadMasked: EXPECT_EQ(s.value, in(s.reg) & s.mask) << "register " << s.reg; break;
         case Op::Pass: pass(s.value); break;
         case Op::Send:
-            caller->input.insert(caller->input.end(), s.bytes.begin(), s.bytes.end());
+            caller.type(s.bytes);
             serviceFully(*line, clock.now());
             break;
         case Op::Irq: serviceFully(*line, clock.now()); EXPECT_EQ(bool(s.value), irq.level); break;
-        case Op::Dcd: caller->lines.dcd = s.value; serviceFully(*line, clock.now()); break;
-        case Op::Ri: caller->lines.ri = s.value; serviceFully(*line, clock.now()); break;
-        case Op::Room: caller->room = size_t(s.value); serviceFully(*line, clock.now()); break;
+        case Op::Dcd: caller.lines.dcd = s.value; serviceFully(*line, clock.now()); break;
+        case Op::Ri: caller.lines.ri = s.value; serviceFully(*line, clock.now()); break;
+        case Op::Room: caller.room = size_t(s.value); serviceFully(*line, clock.now()); break;
         }
     }
 }

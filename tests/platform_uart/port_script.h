@@ -1,18 +1,18 @@
 // Register-level scripts for the UART: write a port, read a port and expect a value, let
 // time pass, have the caller send, watch the IRQ line. The UART sits behind the same
-// ComLine as on the machine, with a scripted caller of its own and a clock the test owns.
+// ComLine as on the machine, with a scripted caller (a ScriptedLine) and a clock the test
+// owns.
 #ifndef TOLVEK_TEST_PORT_SCRIPT_H
 #define TOLVEK_TEST_PORT_SCRIPT_H
 
 #include <stdint.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/host/devices/uart16550.h"
 #include "platform/host/line/com_line.h"
-#include "platform/host/line/line_backend.h"
+#include "platform/testing/scripted_line.h"
 #include "platform/testing/virtual_clock.h"
 
 struct IrqProbe : IrqLines {
@@ -22,39 +22,6 @@ struct IrqProbe : IrqLines {
         level = high;
         changes++;
     }
-};
-
-// The far end: what it sends arrives in the UART; what the UART sends is kept; its send
-// room can be limited to show back-pressure.
-struct ScriptCaller : LineBackend {
-    std::deque<uint8_t> input;
-    std::string sent;
-    size_t room = 65536;
-    ModemLines lines;
-    uint16_t divisor = 0;
-    uint8_t lcr = 0;
-    bool dtr = false, rts = false;
-    bool bitTime = false;  // a real serial port rather than a socket
-
-    bool hasBitTime() const override { return bitTime; }
-    void addPollFds(std::vector<pollfd>&) override {}
-    void readInput() override {}
-    void flushOutput() override {}
-    size_t inputWaiting() const override { return input.size(); }
-    size_t takeInput(uint8_t* out, size_t max) override {
-        size_t n = 0;
-        for (; n < max && !input.empty(); n++, input.pop_front()) out[n] = input.front();
-        return n;
-    }
-    size_t sendRoom() const override { return room; }
-    void send(const uint8_t* bytes, size_t count) override {
-        sent.append(reinterpret_cast<const char*>(bytes), count);
-        room -= count < room ? count : room;
-    }
-    size_t outputQueued() const override { return 0; }
-    ModemLines modemLines() override { return lines; }
-    void setModemOutputs(bool d, bool r) override { dtr = d, rts = r; }
-    void setLineParameters(uint16_t d, uint8_t l) override { divisor = d, lcr = l; }
 };
 
 enum class Op { Write, Read, ReadMasked, Pass, Send, Irq, Dcd, Ri, Room };
@@ -93,7 +60,7 @@ public:
     IrqProbe irq;
     int idlePolls = 0;  // reads the UART took for a program waiting on the line
     Uart16550 uart;
-    ScriptCaller* caller;  // owned by the line
+    LineScript caller;  // the far end; its room can be limited to show back-pressure
     ComLine* line;
 };
 

@@ -27,10 +27,39 @@ TEST(UartRegisters, DivisorLatchIsReachedOnlyWithDlabAndSetsTheCharacterTime) {
         W(UART_LCR, 0x1A),  // 7 data bits, even parity: DLAB off again
         R(UART_LCR, 0x1A), R(UART_IER, UART_IER_RDI),
     });
-    EXPECT_EQ(268, rig.caller->divisor);
-    EXPECT_EQ(0x1A, rig.caller->lcr);
+    EXPECT_EQ((LineParameters{115200 / 268, 7, Parity::Even, StopBits::One, false}),
+              rig.caller.parameters);
     // start + 7 data + parity + stop = 10 bits at 115200 / 268
     EXPECT_EQ(10 * 268 * 1000000LL / 115200, rig.uart.characterMicros());
+}
+
+// The line is told the rate and frame that the divisor latch and LCR name, never the
+// registers themselves.
+TEST(UartRegisters, DivisorLatchAndLineControlReachTheLineAsRateAndFrame) {
+    struct Case { const char* name; uint16_t divisor; uint8_t lcr; LineParameters line; };
+    const Case cases[] = {
+        {"8N1", 12, 0x03, {9600, 8, Parity::None, StopBits::One, false}},
+        {"7E1", 48, 0x1A, {2400, 7, Parity::Even, StopBits::One, false}},
+        {"7O2", 3, 0x0E, {38400, 7, Parity::Odd, StopBits::Two, false}},
+        {"5N1.5", 1047, 0x04, {110, 5, Parity::None, StopBits::OneAndHalf, false}},
+        {"6M1", 1, 0x29, {115200, 6, Parity::Mark, StopBits::One, false}},
+        {"8S1", 6, 0x3B, {19200, 8, Parity::Space, StopBits::One, false}},
+        {"EvenAndStickWithoutParity", 12, 0x33, {9600, 8, Parity::None, StopBits::One, false}},
+        {"Break", 12, 0x43, {9600, 8, Parity::None, StopBits::One, true}},
+        {"NoRate", 0, 0x03, {0, 8, Parity::None, StopBits::One, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PortRig rig;
+        rig.run({W(UART_LCR, UART_LCR_DLAB), W(UART_DLL, c.divisor & 0xFF),
+                 W(UART_DLM, c.divisor >> 8), W(UART_LCR, c.lcr)});
+        const LineParameters& got = rig.caller.parameters;
+        EXPECT_EQ(c.line.bitsPerSecond, got.bitsPerSecond);
+        EXPECT_EQ(c.line.dataBits, got.dataBits);
+        EXPECT_EQ(int(c.line.parity), int(got.parity));
+        EXPECT_EQ(int(c.line.stopBits), int(got.stopBits));
+        EXPECT_EQ(c.line.breakOn, got.breakOn);
+    }
 }
 
 TEST(UartRegisters, ReceiveFifoInterruptsAtEachTriggerLevel) {
@@ -141,8 +170,8 @@ TEST(UartRegisters, LoopbackTurnsTransmitIntoReceiveAndOutputsIntoInputs) {
         CallerSends("c"), W(UART_THR, 'L'), R(UART_RBR, 'L'), RM(UART_LSR, UART_LSR_DR, 0),
         W(UART_MCR, kOut2), R(UART_RBR, 'c'),  // the caller's byte waited outside
     });
-    EXPECT_EQ("", rig.caller->sent);
-    EXPECT_TRUE(rig.caller->dtr);
+    EXPECT_EQ("", rig.caller.sent);
+    EXPECT_TRUE(rig.caller.dtr);
 }
 
 TEST(UartRegisters, Out2GatesTheInterruptOntoTheBus) {

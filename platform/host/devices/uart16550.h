@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "platform/host/devices/io_bus.h"
+#include "platform/host/devices/modem_lines.h"
 #include "platform/host/machine/clock.h"
 
 // Register offsets from the base and their bits, by their datasheet names, spelled as the
@@ -93,11 +94,6 @@ enum : uint8_t {
 enum { UART_FIFO_SIZE = 16 };
 // The divisor latch counts a 1.8432 MHz clock divided by 16.
 constexpr unsigned UART_BASE_BAUD = 115200;
-
-// The modem's status lines as the chip's inputs see them.
-struct ModemLines {
-    bool cts = true, dsr = true, ri = false, dcd = true;
-};
 
 // What the chip's pins connect to: the line driver, the modem, the machine's idle logic.
 class UartLink {

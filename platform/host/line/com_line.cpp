@@ -227,7 +227,25 @@ void ComLine::modemControlChanged(uint8_t mcr) {
 }
 
 void ComLine::lineParametersChanged(uint16_t divisor, uint8_t lcr) {
-    backend_->setLineParameters(divisor, lcr);
+    backend_->setLineParameters(decodeLineParameters(divisor, lcr));
+}
+
+// Stick parity sends the parity bit as a constant: 1 (mark) when even parity is off, 0 (space)
+// when it is on. The stop bit flag gives one and a half stop bits on a five-bit word.
+LineParameters decodeLineParameters(uint16_t divisor, uint8_t lcr) {
+    LineParameters p;
+    p.bitsPerSecond = divisor ? UART_BASE_BAUD / divisor : 0;
+    p.dataBits = UART_LCR_WLEN_BASE + (lcr & UART_LCR_WLEN_MASK);
+    bool even = lcr & UART_LCR_EPAR;
+    if (!(lcr & UART_LCR_PARITY))
+        p.parity = Parity::None;
+    else if (lcr & UART_LCR_SPAR)
+        p.parity = even ? Parity::Space : Parity::Mark;
+    else
+        p.parity = even ? Parity::Even : Parity::Odd;
+    if (lcr & UART_LCR_STOP) p.stopBits = p.dataBits == 5 ? StopBits::OneAndHalf : StopBits::Two;
+    p.breakOn = lcr & UART_LCR_SBC;
+    return p;
 }
 
 // Output is not written here: the program reads MSR before every byte it sends, and a

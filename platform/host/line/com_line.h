@@ -31,6 +31,9 @@ struct ComLineHooks {
     std::function<void()> activity;  // the program gave the line work
 };
 
+// The rate and frame that a UART's divisor latch and line control register give the line.
+LineParameters decodeLineParameters(uint16_t divisor, uint8_t lcr);
+
 class ComLine : public HostSource, public UartLink {
 public:
     ComLine(Uart16550& uart, std::unique_ptr<LineBackend> backend, bool paced, Clock& clock,

@@ -14,8 +14,6 @@ class Machine;
 class Uart16550;
 class ComLine;
 class LineBackend;
-class TestLine;
-struct TestLineOptions;
 
 struct ComPortWiring {
     uint16_t base;
@@ -51,8 +49,5 @@ bool comSettingsWireDescriptor(const ComSettings& settings, int fd);
 // Whether a host descriptor refers to the same file, terminal or socket as a wired COM
 // port (the console must refuse a terminal that a caller is on).
 bool isDescriptorWiredToComPort(int fd);
-
-// The test machine: a scripted caller on COM comNumber (defined with the test machine).
-TestLine& attachTestLine(Machine& m, int comNumber, const TestLineOptions& options);
 
 #endif

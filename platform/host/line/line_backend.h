@@ -1,7 +1,8 @@
 // The caller's end of a COM port on the host: a socket, a terminal, a pseudo-terminal, the
-// standard streams, or a scripted caller in tests. It moves bytes and modem lines; it knows
-// nothing of the UART's registers. Host queues are bounded both ways: past the bound the
-// backend stops reading (the peer sees back-pressure), it never drops.
+// standard streams, or a scripted caller in tests. It moves bytes and modem lines and is told
+// the line's rate and frame; it knows nothing of the UART's registers (ComLine decodes them).
+// Host queues are bounded both ways: past the bound the backend stops reading (the peer sees
+// back-pressure), it never drops.
 #ifndef TOLVEK_HOST_LINE_BACKEND_H
 #define TOLVEK_HOST_LINE_BACKEND_H
 
@@ -11,7 +12,21 @@
 
 #include <vector>
 
-#include "platform/host/devices/uart16550.h"
+#include "platform/host/devices/modem_lines.h"
+
+enum class Parity : uint8_t { None, Odd, Even, Mark, Space };
+enum class StopBits : uint8_t { One, OneAndHalf, Two };  // one and a half: five data bits only
+
+// The rate and frame the program set on the line.
+struct LineParameters {
+    unsigned bitsPerSecond = 0;  // 0: no rate (the divisor latch holds zero)
+    int dataBits = 8;            // 5 to 8
+    Parity parity = Parity::None;
+    StopBits stopBits = StopBits::One;
+    bool breakOn = false;        // the line held at space
+
+    bool operator==(const LineParameters&) const = default;
+};
 
 class LineBackend {
 public:
@@ -40,9 +55,9 @@ public:
 
     // The modem's status lines; DCD is the caller's connection.
     virtual ModemLines modemLines() = 0;
-    // The program's DTR and RTS, and the rate and frame of the line (115200 / divisor).
+    // The program's DTR and RTS, and the rate and frame of the line.
     virtual void setModemOutputs(bool dtr, bool rts) { (void)dtr, (void)rts; }
-    virtual void setLineParameters(uint16_t divisor, uint8_t lcr) { (void)divisor, (void)lcr; }
+    virtual void setLineParameters(const LineParameters& parameters) { (void)parameters; }
     // The program ends: writes what is queued, waiting at most timeoutMillis for the host.
     virtual void finish(int timeoutMillis) { (void)timeoutMillis; flushOutput(); }
     // Time work of the backend itself (a modem-line poll), or INT64_MAX.

@@ -1,5 +1,5 @@
-// A real serial port. The divisor latch and LCR set the termios speed and frame; DTR and
-// RTS follow MCR; DCD, CTS, DSR and RI come from the modem. The modem's lines are read
+// A real serial port. The line's rate and frame set the termios speed and frame; DTR and
+// RTS follow the program's; DCD, CTS, DSR and RI come from the modem. The modem's lines are read
 // when the host is read and at least every few milliseconds while the machine idles.
 #include <errno.h>
 #include <fcntl.h>
@@ -26,7 +26,7 @@ const SpeedName kSpeeds[] = {
     {57600, B57600}, {115200, B115200},
 };
 
-// The standard speed nearest to what the divisor latch asks for.
+// The standard speed nearest to the line's rate.
 speed_t nearestSpeed(unsigned baud) {
     const SpeedName* best = &kSpeeds[0];
     for (const SpeedName& s : kSpeeds)
@@ -36,11 +36,19 @@ speed_t nearestSpeed(unsigned baud) {
     return best->speed;
 }
 
-tcflag_t frameFlags(uint8_t lcr) {
+// Mark and space parity are stick parity (CMSPAR), odd for mark. The driver gives one and a
+// half stop bits for CSTOPB on a five-bit word, as the UART does.
+tcflag_t frameFlags(const LineParameters& p) {
     static const tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
-    tcflag_t flags = kSizes[lcr & UART_LCR_WLEN_MASK];
-    if (lcr & UART_LCR_STOP) flags |= CSTOPB;
-    if (lcr & UART_LCR_PARITY) flags |= PARENB | ((lcr & UART_LCR_EPAR) ? 0 : PARODD);
+    tcflag_t flags = kSizes[(p.dataBits - 5) & 3];
+    if (p.stopBits != StopBits::One) flags |= CSTOPB;
+    switch (p.parity) {
+    case Parity::None: break;
+    case Parity::Odd: flags |= PARENB | PARODD; break;
+    case Parity::Even: flags |= PARENB; break;
+    case Parity::Mark: flags |= PARENB | CMSPAR | PARODD; break;
+    case Parity::Space: flags |= PARENB | CMSPAR; break;
+    }
     return flags;
 }
 
@@ -64,14 +72,14 @@ public:
         bits = (bits & ~(TIOCM_DTR | TIOCM_RTS)) | (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
         ioctl(inputDescriptor(), TIOCMSET, &bits);
     }
-    void setLineParameters(uint16_t divisor, uint8_t lcr) override {
+    void setLineParameters(const LineParameters& p) override {
         termios t;
         if (tcgetattr(inputDescriptor(), &t) != 0) return;
-        if (divisor) {
-            cfsetispeed(&t, nearestSpeed(UART_BASE_BAUD / divisor));
-            cfsetospeed(&t, nearestSpeed(UART_BASE_BAUD / divisor));
+        if (p.bitsPerSecond) {
+            cfsetispeed(&t, nearestSpeed(p.bitsPerSecond));
+            cfsetospeed(&t, nearestSpeed(p.bitsPerSecond));
         }
-        t.c_cflag = (t.c_cflag & ~(CSIZE | CSTOPB | PARENB | PARODD)) | frameFlags(lcr);
+        t.c_cflag = (t.c_cflag & ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR)) | frameFlags(p);
         tcsetattr(inputDescriptor(), TCSANOW, &t);
     }
     int64_t nextDeadline(int64_t now) override {

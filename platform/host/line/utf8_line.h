@@ -26,9 +26,7 @@ public:
     bool hasBitTime() const override { return inner_->hasBitTime(); }
     ModemLines modemLines() override { return inner_->modemLines(); }
     void setModemOutputs(bool dtr, bool rts) override { inner_->setModemOutputs(dtr, rts); }
-    void setLineParameters(uint16_t divisor, uint8_t lcr) override {
-        inner_->setLineParameters(divisor, lcr);
-    }
+    void setLineParameters(const LineParameters& p) override { inner_->setLineParameters(p); }
     void finish(int timeoutMillis) override { inner_->finish(timeoutMillis); }
     int64_t nextDeadline(int64_t now) override { return inner_->nextDeadline(now); }
 
