@@ -74,7 +74,7 @@ void Uart16550::writeRegister(uint16_t offset, uint8_t value) {
 
 uint8_t Uart16550::readReceiver() {
     if (s_.rxCount == 0) {
-        noteIdle();
+        if (link_) link_->receiverReadEmpty();
         return s_.rbr;
     }
     s_.rbr = s_.rxFifo[s_.rxHead];
@@ -100,11 +100,7 @@ uint8_t Uart16550::readIir() {
 uint8_t Uart16550::readLsr() {
     uint8_t value = s_.lsr;
     s_.lsr &= ~(UART_LSR_ERRORS | UART_LSR_FIFOE);
-    // A loop that waits for THRE (and finds nothing new) is idle; a send loop that finds
-    // THRE set each time is not. DR may stand set meanwhile: a byte below the FIFO's trigger
-    // waits for its time-out, and that needs the time that the idle wait lets pass.
-    if (value == s_.lastLsrRead && !(value & UART_LSR_THRE)) noteIdle();
-    s_.lastLsrRead = value;
+    if (link_) link_->lineStatusRead(value);
     if (value & UART_LSR_ERRORS) updateIrq();
     return value;
 }
@@ -112,10 +108,7 @@ uint8_t Uart16550::readLsr() {
 uint8_t Uart16550::readMsr() {
     uint8_t value = s_.msr;
     s_.msr &= ~UART_MSR_DELTAS;
-    // Drivers read MSR before every byte (the carrier, CTS) and while they work through
-    // received bytes; only a loop that finds CTS still clear is waiting for the line.
-    if (value == s_.lastMsrRead && !(value & UART_MSR_CTS)) noteIdle();
-    s_.lastMsrRead = value;
+    if (link_) link_->modemStatusRead(value);
     if (value & UART_MSR_DELTAS) updateIrq();
     return value;
 }
@@ -315,8 +308,4 @@ void Uart16550::updateIrq() {
         irqRaised_ = raise;
         irqs_.setIrqLevel(irq_, raise);
     }
-}
-
-void Uart16550::noteIdle() {
-    if (link_) link_->idlePoll();
 }

@@ -95,7 +95,9 @@ enum { UART_FIFO_SIZE = 16 };
 // The divisor latch counts a 1.8432 MHz clock divided by 16.
 constexpr unsigned UART_BASE_BAUD = 115200;
 
-// What the chip's pins connect to: the line driver, the modem, the machine's idle logic.
+// What the chip's pins connect to (the line driver, the modem), and what it tells of the
+// program's reads. Whether a read means the program is waiting is the far side's affair: the
+// chip has no notion of it.
 class UartLink {
 public:
     virtual ~UartLink() {}
@@ -105,8 +107,11 @@ public:
     virtual void modemControlChanged(uint8_t mcr) = 0;
     // The divisor latch or the line control register changed.
     virtual void lineParametersChanged(uint16_t divisor, uint8_t lcr) = 0;
-    // The program read a status register and found nothing new: it is waiting.
-    virtual void idlePoll() = 0;
+    // The program read the receiver buffer while it held nothing (it gets the last byte again).
+    virtual void receiverReadEmpty() = 0;
+    // The program read LSR or MSR and got value.
+    virtual void lineStatusRead(uint8_t value) = 0;
+    virtual void modemStatusRead(uint8_t value) = 0;
     // The program gave the chip work (a byte to send).
     virtual void activity() = 0;
 };
@@ -170,7 +175,6 @@ private:
         bool thriPending = false;   // THRE interrupt latched until IIR read or THR write
         bool timeoutPending = false;
         int64_t lastReceiveActivity = 0;  // a byte in or out of the receive FIFO
-        uint8_t lastLsrRead = 0, lastMsrRead = 0;
     };
 
     bool fifoMode() const { return hasFifo_ && (s_.fcr & UART_FCR_ENABLE); }
@@ -191,7 +195,6 @@ private:
     void updateModemStatus(uint8_t lines);
     ModemLines loopbackLines() const;
     void updateIrq();
-    void noteIdle();
 
     uint16_t base_;
     int irq_;

@@ -248,6 +248,32 @@ LineParameters decodeLineParameters(uint16_t divisor, uint8_t lcr) {
     return p;
 }
 
+// The machine's idle rule for the line. A receiver read that finds nothing is a poll for
+// input.
+void ComLine::receiverReadEmpty() { idlePoll(); }
+
+// A loop that waits for THRE (and finds nothing new) is idle; a send loop that finds THRE set
+// each time is not. DR may stand set meanwhile: a byte below the FIFO's trigger waits for its
+// time-out, and that needs the time that the idle wait lets pass.
+void ComLine::lineStatusRead(uint8_t value) {
+    noteStatusRead(lastLsrRead_, value, !(value & UART_LSR_THRE));
+}
+
+// Drivers read MSR before every byte (the carrier, CTS) and while they work through received
+// bytes; only a loop that finds CTS still clear is waiting for the line.
+void ComLine::modemStatusRead(uint8_t value) {
+    noteStatusRead(lastMsrRead_, value, !(value & UART_MSR_CTS));
+}
+
+// The same status as last time, with what the program waits for still not there. `last`
+// takes the value after the idle wait, so reads that the program's interrupt handler makes
+// meanwhile are not what the loop's next read is compared with.
+void ComLine::noteStatusRead(uint8_t& last, uint8_t value, bool unmet) {
+    bool waiting = value == last && unmet;
+    if (waiting) idlePoll();
+    last = value;
+}
+
 // Output is not written here: the program reads MSR before every byte it sends, and a
 // write per byte would undo the coalescing. The machine's idle wait flushes instead.
 void ComLine::idlePoll() {

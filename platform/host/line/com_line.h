@@ -1,4 +1,6 @@
-// Wires a UART to the caller's backend and keeps the line's timing rules.
+// Wires a UART to the caller's backend: hands the backend the line's rate and frame decoded
+// from the chip's registers, keeps the line's timing rules, and tells the machine which of
+// the program's reads mean that it waits on the line.
 //
 // Unpaced: caller bytes move into the receiver whenever it has room, and a byte written to
 // the transmitter goes to the backend's queue at once, so THRE and TEMT come straight
@@ -55,7 +57,9 @@ public:
     void transmitterLoaded() override;
     void modemControlChanged(uint8_t mcr) override;
     void lineParametersChanged(uint16_t divisor, uint8_t lcr) override;
-    void idlePoll() override;
+    void receiverReadEmpty() override;
+    void lineStatusRead(uint8_t value) override;
+    void modemStatusRead(uint8_t value) override;
     void activity() override;
 
     static const int64_t kFlushDelayMicros = 2000;
@@ -76,6 +80,8 @@ private:
     void noteQueued(int64_t now);
     void noteQueuedUnpaced();
     void updateModemLines();
+    void noteStatusRead(uint8_t& last, uint8_t value, bool unmet);
+    void idlePoll();
 
     Uart16550& uart_;
     std::unique_ptr<LineBackend> backend_;
@@ -94,6 +100,7 @@ private:
     int64_t lastIoMicros_ = 0;
     bool haveLines_ = false;
     ModemLines lines_;
+    uint8_t lastLsrRead_ = 0, lastMsrRead_ = 0;
 };
 
 #endif
