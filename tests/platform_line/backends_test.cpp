@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "platform/host/line/descriptor_line.h"
 #include "platform/host/line/line_backends.h"
 #include "platform/host/machine/exit_signals.h"
@@ -168,40 +170,60 @@ TEST(PtyLine, CallerOnTheSlaveTalksAndHangsUpByClosingIt) {
     EXPECT_TRUE(rig.waitFor([&] { return !rig.carrier(); }));
 }
 
-TEST(TtyLine, DivisorLatchAndLineControlSetTheTerminalsSpeedAndFrame) {
-    int master, slave;
-    char name[64];
-    ASSERT_EQ(0, openpty(&master, &slave, name, nullptr, nullptr));
-    std::string error;
-    LineRig rig(openTtyLine(name, true, &error));
-    rig.out(UART_LCR, UART_LCR_DLAB);
-    rig.out(UART_DLL, 48);  // 2400 bit/s
-    rig.out(UART_DLM, 0);
-    rig.out(UART_LCR, 0x02 | UART_LCR_PARITY | UART_LCR_EPAR | UART_LCR_STOP);  // 7E2
+// A real serial port played by a pseudo-terminal: the line opens the slave by its name, and
+// the slave's modes show what the line set.
+class TtyLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(0, openpty(&master, &slave, name, nullptr, nullptr));
+        std::string error;
+        rig = std::make_unique<LineRig>(openTtyLine(name, true, &error));
+    }
+    void TearDown() override {
+        rig.reset();
+        close(master);
+        close(slave);
+    }
+    tcflag_t slaveFlags() {
+        termios t{};
+        EXPECT_EQ(0, tcgetattr(slave, &t));
+        return t.c_cflag;
+    }
+    speed_t slaveSpeed() {
+        termios t{};
+        EXPECT_EQ(0, tcgetattr(slave, &t));
+        return cfgetospeed(&t);
+    }
+
+    int master = -1, slave = -1;
+    char name[64] = {};
+    std::unique_ptr<LineRig> rig;
+};
+
+TEST_F(TtyLine, DivisorLatchAndLineControlSetTheTerminalsSpeedAndFrame) {
+    rig->out(UART_LCR, UART_LCR_DLAB);
+    rig->out(UART_DLL, 48);  // 2400 bit/s
+    rig->out(UART_DLM, 0);
+    rig->out(UART_LCR, 0x02 | UART_LCR_PARITY | UART_LCR_EPAR | UART_LCR_STOP);  // 7E2
     // A pseudo-terminal keeps eight data bits without parity whatever it is told, so the
     // speed and the stop bits are what can be seen here.
-    termios t;
-    ASSERT_EQ(0, tcgetattr(slave, &t));
-    EXPECT_EQ(B2400, cfgetospeed(&t));
-    EXPECT_TRUE(t.c_cflag & CSTOPB);
-    EXPECT_FALSE(t.c_cflag & HUPCL);  // closing leaves DTR up for the BBS
-    rig.out(UART_LCR, UART_LCR_DLAB);
-    rig.out(UART_DLL, 3);  // 38400 bit/s
-    rig.out(UART_LCR, 0x03);  // 8N1
-    ASSERT_EQ(0, tcgetattr(slave, &t));
-    EXPECT_EQ(B38400, cfgetospeed(&t));
-    EXPECT_FALSE(t.c_cflag & CSTOPB);
-    rig.out(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
-    EXPECT_TRUE(rig.carrier());  // clocal
-    ASSERT_TRUE(rig.transmit("at"));
-    EXPECT_EQ("at", rig.peerReceives(master, 2));
-    close(master);
-    close(slave);
+    EXPECT_EQ(B2400, slaveSpeed());
+    EXPECT_TRUE(slaveFlags() & CSTOPB);
+    EXPECT_FALSE(slaveFlags() & HUPCL);  // closing leaves DTR up for the BBS
+    rig->out(UART_LCR, UART_LCR_DLAB);
+    rig->out(UART_DLL, 3);  // 38400 bit/s
+    rig->out(UART_LCR, 0x03);  // 8N1
+    EXPECT_EQ(B38400, slaveSpeed());
+    EXPECT_FALSE(slaveFlags() & CSTOPB);
+    rig->out(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
+    EXPECT_TRUE(rig->carrier());  // clocal
+    ASSERT_TRUE(rig->transmit("at"));
+    EXPECT_EQ("at", rig->peerReceives(master, 2));
 }
 
-// A pseudo-terminal clears PARENB but keeps PARODD and CMSPAR as told, so the kind of
+// The pseudo-terminal clears PARENB but keeps PARODD and CMSPAR as told, so the kind of
 // parity shows: mark and space parity are stick parity, not odd and even.
-TEST(TtyLine, EachParityReachesTheTerminalsFrame) {
+TEST_F(TtyLine, EachParityReachesTheTerminalsFrame) {
     struct Case { const char* name; uint8_t lcr; bool odd, stick; };
     const Case cases[] = {
         {"Odd", UART_LCR_PARITY, true, false},
@@ -210,21 +232,12 @@ TEST(TtyLine, EachParityReachesTheTerminalsFrame) {
         {"Space", UART_LCR_PARITY | UART_LCR_SPAR | UART_LCR_EPAR, false, true},
         {"None", UART_LCR_SPAR, false, false},
     };
-    int master, slave;
-    char name[64];
-    ASSERT_EQ(0, openpty(&master, &slave, name, nullptr, nullptr));
-    std::string error;
-    LineRig rig(openTtyLine(name, true, &error));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rig.out(UART_LCR, 0x02 | c.lcr);
-        termios t;
-        ASSERT_EQ(0, tcgetattr(slave, &t));
-        EXPECT_EQ(c.odd, (t.c_cflag & PARODD) != 0);
-        EXPECT_EQ(c.stick, (t.c_cflag & CMSPAR) != 0);
+        rig->out(UART_LCR, 0x02 | c.lcr);
+        EXPECT_EQ(c.odd, (slaveFlags() & PARODD) != 0);
+        EXPECT_EQ(c.stick, (slaveFlags() & CMSPAR) != 0);
     }
-    close(master);
-    close(slave);
 }
 
 // The output queue is bounded: a peer that does not read holds THRE and drops CTS, and
