@@ -25,7 +25,7 @@ struct LineScript {
     ModemLines lines;               // what the modem shows the UART
     bool dtr = false, rts = false;  // the program's, as the modem sees them
     LineParameters parameters;      // the rate and frame the program last set
-    bool bitTime = false;           // a real serial port rather than a socket (read once, at wiring)
+    bool bitTime = false;           // a real serial port, not a socket (read once, at wiring)
 
     void type(const std::string& bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
 };

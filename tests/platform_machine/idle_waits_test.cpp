@@ -9,8 +9,8 @@
 
 #include "platform/host/devices/uart16550.h"
 #include "platform/host/line/com_ports.h"
-#include "platform/host/line/line_backend.h"
 #include "platform/host/machine/machine.h"
+#include "platform/testing/scripted_line.h"
 #include "platform/testing/test_machine.h"
 #include "platform/testing/virtual_clock.h"
 #include "tests/platform_machine/bios_calls.h"
@@ -46,23 +46,6 @@ public:
     }
 };
 
-class SinkLine : public LineBackend {
-public:
-    explicit SinkLine(std::string& sent) : sent_(sent) {}
-    void addPollFds(std::vector<pollfd>&) override {}
-    void readInput() override {}
-    void flushOutput() override {}
-    size_t inputWaiting() const override { return 0; }
-    size_t takeInput(uint8_t*, size_t) override { return 0; }
-    size_t sendRoom() const override { return 65536; }
-    void send(const uint8_t* bytes, size_t n) override { sent_.append((const char*)bytes, n); }
-    size_t outputQueued() const override { return 0; }
-    ModemLines modemLines() override { return ModemLines(); }
-
-private:
-    std::string& sent_;
-};
-
 const uint16_t kBase = 0x3F8;
 
 // The shape of the program's driver: the clock is read inside the wait to bound it.
@@ -75,8 +58,9 @@ void waitForLineStatus(uint8_t bit) {
 
 TEST(PacedThreWait, TakesItsCharacterTimesOnAClockThatWakesLate) {
     Machine pc(std::make_unique<LateWakingClock>());
-    std::string sent;
-    installComPort(pc, 1, ComPortWiring{kBase, 4, false, true}, std::make_unique<SinkLine>(sent));
+    LineScript caller;
+    installComPort(pc, 1, ComPortWiring{kBase, 4, false, true},
+                   std::make_unique<ScriptedLine>(caller));
     pcOut(kBase + UART_LCR, UART_LCR_DLAB);
     pcOut(kBase + UART_DLL, 3);  // 38400 bit/s
     pcOut(kBase + UART_DLM, 0);
@@ -94,7 +78,7 @@ TEST(PacedThreWait, TakesItsCharacterTimesOnAClockThatWakesLate) {
     waitForLineStatus(UART_LSR_TEMT);
     int64_t elapsed = pc.clock().nowMicros() - start;
     removeComPorts(pc);
-    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(caller.sent, expected);
     EXPECT_GE(elapsed, bytes * character);         // never faster than the line
     EXPECT_LE(elapsed, bytes * character + 1000);  // and no wait runs on to a tick
 }

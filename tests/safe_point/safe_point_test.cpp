@@ -13,10 +13,10 @@
 #include "platform/host/console/console_backend.h"
 #include "platform/host/devices/uart16550.h"
 #include "platform/host/line/com_ports.h"
-#include "platform/host/line/line_backend.h"
 #include "platform/host/machine/host_clock.h"
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
+#include "platform/testing/scripted_line.h"
 #include "platform/testing/test_machine.h"
 #include "platform/testing/virtual_clock.h"
 #include "tests/safe_point/counting_allocator.h"
@@ -25,31 +25,6 @@
 namespace {
 
 const uint16_t kBase = 0x3F8;
-
-// A caller's line whose output is kept. The test hands over input directly, or leaves it
-// on the host for the line's next read.
-class DirectLine : public LineBackend {
-public:
-    void addPollFds(std::vector<pollfd>&) override {}
-    void readInput() override {
-        input += onHost;
-        onHost.clear();
-    }
-    void flushOutput() override {}
-    size_t inputWaiting() const override { return input.size(); }
-    size_t takeInput(uint8_t* out, size_t max) override {
-        size_t n = std::min(max, input.size());
-        std::copy(input.begin(), input.begin() + long(n), out);
-        input.erase(0, n);
-        return n;
-    }
-    size_t sendRoom() const override { return 65536; }
-    void send(const uint8_t* bytes, size_t n) override { sent.append((const char*)bytes, n); }
-    size_t outputQueued() const override { return 0; }
-    ModemLines modemLines() override { return ModemLines(); }
-
-    std::string input, onHost, sent;
-};
 
 // An operator's keyboard whose key the test makes arrive; the machine counts its services.
 class KeyConsole : public ConsoleBackend {
@@ -77,7 +52,8 @@ struct BareMachine {
     VirtualClock* clock = nullptr;
     std::unique_ptr<Machine> pc;
     KeyConsole console;
-    DirectLine* line = nullptr;
+    LineScript line;  // COM1's caller, once attached
+    bool lineAttached = false;
 
     explicit BareMachine(unsigned stride) {
         auto owned = std::make_unique<VirtualClock>(1000000000000, stride);
@@ -87,13 +63,13 @@ struct BareMachine {
     }
 
     ~BareMachine() {
-        if (line) removeComPorts(*pc);
+        if (lineAttached) removeComPorts(*pc);
     }
     // COM1 on a line the test feeds, 38400 bit/s 8N1, FIFO on, received-data interrupt on.
     void attachLine(bool paced) {
-        auto backend = std::make_unique<DirectLine>();
-        line = backend.get();
-        installComPort(*pc, 1, ComPortWiring{kBase, 4, false, paced}, std::move(backend));
+        lineAttached = true;
+        installComPort(*pc, 1, ComPortWiring{kBase, 4, false, paced},
+                       std::make_unique<ScriptedLine>(line));
         pcOut(kBase + UART_LCR, UART_LCR_DLAB);
         pcOut(kBase + UART_DLL, 3);
         pcOut(kBase + UART_DLM, 0);
@@ -185,13 +161,13 @@ TEST(SafePointStride, APacedCharacterEndsAtTheFirstSafePointAfterItsTime) {
     EXPECT_FALSE(pcIn(kBase + UART_LSR) & UART_LSR_TEMT);
     m.clock->advance(1);
     EXPECT_TRUE(pcIn(kBase + UART_LSR) & UART_LSR_TEMT);
-    EXPECT_EQ(m.line->sent, "a");
+    EXPECT_EQ(m.line.sent, "a");
 }
 
 TEST(SafePointStride, TheReceiveTimeOutComesAtTheFirstSafePointAfterItsTime) {
     BareMachine m(1000);
     m.attachLine(true);
-    m.line->input = "k";
+    m.line.type("k");
     pcIn(kBase + UART_LSR);  // the byte starts on the wire
     m.clock->advance(m.characterMicros());
     EXPECT_TRUE(pcIn(kBase + UART_LSR) & UART_LSR_DR);
@@ -222,7 +198,7 @@ TEST(HostClockWait, ADeadlineLongPastEndsTheWaitAtOnce) {
 TEST(SafePointStride, TheQuietTimeOutAfterAPartialReadComesAtTheNextSafePoint) {
     BareMachine m(1000);
     m.attachLine(false);
-    m.line->input = "ab";
+    m.line.type("ab");
     EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, int(UART_IIR_NO_INT));  // 'a' is in, 'b' on its way
     m.clock->advance(m.characterMicros());
     EXPECT_EQ(pcIn(kBase + UART_IIR) & 0x0F, int(UART_IIR_CTI));  // 'b' in, nothing more
