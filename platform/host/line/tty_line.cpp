@@ -1,6 +1,7 @@
 // A real serial port. The line's rate and frame set the termios speed and frame; DTR and
-// RTS follow the program's; DCD, CTS, DSR and RI come from the modem. The modem's lines are read
-// when the host is read and at least every few milliseconds while the machine idles.
+// RTS follow the program's; DCD, CTS, DSR and RI come from the modem. The modem's lines are
+// read when the host is read and at least every few milliseconds while the machine idles.
+// A break on the line (breakOn) is not passed on to the port.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -36,8 +37,8 @@ speed_t nearestSpeed(unsigned baud) {
     return best->speed;
 }
 
-// Mark and space parity are stick parity (CMSPAR), odd for mark. The driver gives one and a
-// half stop bits for CSTOPB on a five-bit word, as the UART does.
+// Mark and space parity are stick parity (CMSPAR), odd for mark. On a five-bit word the
+// host's serial driver, like the UART, makes CSTOPB one and a half stop bits.
 tcflag_t frameFlags(const LineParameters& p) {
     static const tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     tcflag_t flags = kSizes[(p.dataBits - 5) & 3];
