@@ -12,7 +12,7 @@
 
 #include "bench/line_port.h"
 #include "bench/process_clock.h"
-#include "tests/e2e_support/remote_call.h"
+#include "tests/support/e2e/remote_call.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "platform/testing/test_machine.h"
 #include "bench/process_clock.h"
-#include "tests/e2e_support/remote_call.h"
+#include "tests/support/e2e/remote_call.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/e2e_support/monotonic_seconds.h"
+#include "tests/support/e2e/monotonic_seconds.h"
 
 // Seconds on the monotonic clock.
 inline double seconds() { return monotonicSeconds(); }

@@ -20,7 +20,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/gate_files.h"
+#include "tests/support/program/gate_files.h"
 
 namespace proof {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/process_clock.h"
-#include "tests/e2e_support/remote_call.h"
+#include "tests/support/e2e/remote_call.h"
 
 namespace {
 

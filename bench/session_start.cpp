@@ -8,7 +8,7 @@
 #include "gate/gate_config.h"
 #include "platform/testing/test_machine.h"
 #include "session/session_info.h"
-#include "tests/support/gate_files.h"
+#include "tests/support/program/gate_files.h"
 #include "util/random.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "session/shared_state.h"
 #include "session/status_lines.h"
 #include "term/text_display.h"
-#include "tests/support/gate_files.h"
+#include "tests/support/program/gate_files.h"
 
 namespace {
 

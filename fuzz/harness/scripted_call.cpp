@@ -7,8 +7,8 @@
 #include "fuzz/harness/fresh_run.h"
 #include "fuzz/harness/record_checks.h"
 #include "platform/testing/test_machine.h"
-#include "tests/support/gate_files.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_files.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

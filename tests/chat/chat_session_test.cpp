@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "session/shared_state.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

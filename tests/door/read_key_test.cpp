@@ -5,7 +5,7 @@
 #include "platform/testing/test_machine.h"
 #include "session/input_dispatch.h"
 #include "session/time_limits.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "session/input_dispatch.h"
 #include "session/session_lifecycle.h"
 #include "term/delays.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

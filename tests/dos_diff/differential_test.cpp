@@ -8,7 +8,7 @@
 
 #include "platform/host/console/bios_keys.h"
 #include "tests/dos_diff/two_builds.h"
-#include "tests/support/gate_files.h"
+#include "tests/support/program/gate_files.h"
 
 namespace {
 

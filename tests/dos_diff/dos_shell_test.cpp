@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/dos_diff/two_builds.h"
-#include "tests/support/gate_files.h"
+#include "tests/support/program/gate_files.h"
 
 TEST(DosShell, RunsTheCommandInterpreterAndGoesOnAfterIt) {
     std::string missing = dosBoxMissing();

@@ -1,6 +1,6 @@
 #include "tests/dos_diff/two_builds.h"
 
-#include "tests/e2e_support/monotonic_seconds.h"
+#include "tests/support/e2e/monotonic_seconds.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -18,7 +18,7 @@
 
 #include "platform/host/console/bios_keys.h"
 #include "platform/host/console/cp437.h"
-#include "tests/e2e_support/node_console.h"
+#include "tests/support/e2e/node_console.h"
 
 namespace fs = std::filesystem;
 

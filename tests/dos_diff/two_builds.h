@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e_support/remote_call.h"
+#include "tests/support/e2e/remote_call.h"
 
 // An operator key as the keyboard BIOS hands it out, or a pause before the next one, or a
 // wait until the local screen shows a text (the operator answers a prompt once it is there).

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "tests/e2e_support/tmux_console.h"
-#include "tests/e2e_support/remote_call.h"
-#include "tests/support/gate_files.h"
+#include "tests/support/e2e/tmux_console.h"
+#include "tests/support/e2e/remote_call.h"
+#include "tests/support/program/gate_files.h"
 
 using ::testing::HasSubstr;
 

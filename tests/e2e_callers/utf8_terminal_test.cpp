@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "tests/e2e_support/remote_call.h"
-#include "tests/e2e_support/tmux_console.h"
+#include "tests/support/e2e/remote_call.h"
+#include "tests/support/e2e/tmux_console.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

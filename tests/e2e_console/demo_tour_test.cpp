@@ -3,7 +3,7 @@
 // by the answer to the question with the errorlevel it names.
 #include <gtest/gtest.h>
 
-#include "tests/e2e_support/tmux_console.h"
+#include "tests/support/e2e/tmux_console.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // sends them, the screen read back as the terminal shows it.
 #include <gtest/gtest.h>
 
-#include "tests/support/gate_files.h"
-#include "tests/e2e_support/tmux_console.h"
+#include "tests/support/program/gate_files.h"
+#include "tests/support/e2e/tmux_console.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "tests/e2e_support/tmux_console.h"
-#include "tests/support/gate_files.h"
+#include "tests/support/e2e/tmux_console.h"
+#include "tests/support/program/gate_files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "tests/e2e_support/remote_call.h"
+#include "tests/support/e2e/remote_call.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

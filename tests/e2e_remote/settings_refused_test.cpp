@@ -14,7 +14,7 @@
 #include <ostream>
 #include <string>
 
-#include "tests/e2e_support/remote_call.h"
+#include "tests/support/e2e/remote_call.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "tests/faults/forked_call.h"
 #include "tests/faults/mounted_dir.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

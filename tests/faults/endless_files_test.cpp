@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/faults/remote_call.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/testing/test_machine.h"
 #include "tests/faults/forked_call.h"
-#include "tests/support/gate_files.h"
+#include "tests/support/program/gate_files.h"
 
 extern const char kPasswordPrompt[];
 extern const char kProceedMessage[];

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

@@ -3,7 +3,7 @@
 // takes its character times of virtual time, not a tick per byte.
 #include <gtest/gtest.h>
 
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

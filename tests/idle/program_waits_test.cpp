@@ -14,7 +14,7 @@
 #include "term/field_input.h"
 #include "term/page_prompts.h"
 #include "term/text_display.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

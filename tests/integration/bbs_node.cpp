@@ -1,6 +1,6 @@
 #include "tests/integration/bbs_node.h"
 
-#include "tests/e2e_support/monotonic_seconds.h"
+#include "tests/support/e2e/monotonic_seconds.h"
 
 #include <arpa/inet.h>
 #include <errno.h>

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/e2e_support/remote_call.h"
-#include "tests/e2e_support/tmux_pane.h"
+#include "tests/support/e2e/remote_call.h"
+#include "tests/support/e2e/tmux_pane.h"
 #include "tests/integration/bbs_node.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/integration/bbs_node.h"
-#include "tests/e2e_support/node_console.h"
+#include "tests/support/e2e/node_console.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/integration/bbs_node.h"
-#include "tests/e2e_support/tmux_pane.h"
+#include "tests/support/e2e/tmux_pane.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/load/node_process.h"
 
-#include "tests/e2e_support/remote_call.h"
+#include "tests/support/e2e/remote_call.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

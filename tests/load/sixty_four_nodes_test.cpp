@@ -24,7 +24,7 @@
 
 #include "tests/load/node_process.h"
 #include "tests/load/telnet_caller.h"
-#include "tests/support/gate_files.h"
+#include "tests/support/program/gate_files.h"
 
 namespace {
 

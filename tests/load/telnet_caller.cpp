@@ -1,6 +1,6 @@
 #include "tests/load/telnet_caller.h"
 
-#include "tests/e2e_support/monotonic_seconds.h"
+#include "tests/support/e2e/monotonic_seconds.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e_support/tmux_pane.h"
+#include "tests/support/e2e/tmux_pane.h"
 
 namespace {
 

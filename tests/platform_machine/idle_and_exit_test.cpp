@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/test_machine.h"
-#include "tests/platform_machine/bios_calls.h"
+#include "tests/support/machine/bios_calls.h"
 
 namespace {
 bool keyWaiting() { return !(callInt(0x16, 0x01).x.flags & FLAG_ZERO); }

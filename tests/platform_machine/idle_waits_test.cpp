@@ -13,7 +13,7 @@
 #include "platform/testing/scripted_line.h"
 #include "platform/testing/test_machine.h"
 #include "platform/testing/virtual_clock.h"
-#include "tests/platform_machine/bios_calls.h"
+#include "tests/support/machine/bios_calls.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/host/machine/machine.h"
 #include "platform/testing/test_machine.h"
-#include "tests/platform_machine/bios_calls.h"
+#include "tests/support/machine/bios_calls.h"
 
 namespace {
 std::string entered;  // one letter per handler entry: "3" for IRQ 3, "4" for IRQ 4

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/test_machine.h"
-#include "tests/platform_machine/bios_calls.h"
+#include "tests/support/machine/bios_calls.h"
 
 namespace {
 void programTone(unsigned hz) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/test_machine.h"
-#include "tests/platform_machine/bios_calls.h"
+#include "tests/support/machine/bios_calls.h"
 
 namespace {
 const int64_t kMidnight = 1798070400;  // 2026-12-24 00:00:00 UTC

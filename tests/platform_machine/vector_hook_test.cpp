@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/testing/test_machine.h"
-#include "tests/platform_machine/bios_calls.h"
+#include "tests/support/machine/bios_calls.h"
 
 namespace {
 FarPtr savedVideo;

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/testing/test_machine.h"
-#include "tests/platform_machine/bios_calls.h"
+#include "tests/support/machine/bios_calls.h"
 
 TEST(VideoBios, WriteCellRepeatsCharacterAndAttributeAndLeavesTheCursor) {
     TestMachine tm;

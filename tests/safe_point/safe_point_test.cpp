@@ -20,7 +20,7 @@
 #include "platform/testing/test_machine.h"
 #include "platform/testing/virtual_clock.h"
 #include "tests/safe_point/counting_allocator.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "session/session_info.h"
 #include "session/shared_state.h"
 #include "term/delays.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 #include "util/random.h"
 
 namespace {

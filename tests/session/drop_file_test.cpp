@@ -11,7 +11,7 @@
 #include "gate/gate_config.h"
 #include "session/session_info.h"
 #include "session/shared_state.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "session/session_info.h"
 #include "session/shared_state.h"
 #include "term/output.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 using ::testing::HasSubstr;
 

@@ -10,7 +10,7 @@
 #include "platform/pc.h"
 #include "session/session_info.h"
 #include "session/shared_state.h"
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 #include "util/random.h"
 
 using ::testing::HasSubstr;

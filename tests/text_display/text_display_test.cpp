@@ -2,7 +2,7 @@
 // the first-byte control codes, the "G" companion, the abort keys.
 #include <gtest/gtest.h>
 
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The finished binary on a real line: a gate directory on the host disk, the program started
 // with its COM2 wired as the test says, and a caller on a loopback socket (or a socket pair)
 // that types, reads what it is sent and hangs up. Every wait is bounded.
-#ifndef TOLVEK_TESTS_E2E_REMOTE_CALL_H
-#define TOLVEK_TESTS_E2E_REMOTE_CALL_H
+#ifndef TOLVEK_TESTS_SUPPORT_E2E_REMOTE_CALL_H
+#define TOLVEK_TESTS_SUPPORT_E2E_REMOTE_CALL_H
 
 #include <stdint.h>
 #include <sys/types.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gate_files.h"
+#include "tests/support/program/gate_files.h"
 
 // A fresh directory that stands for drive C: with TOLVEK.CNF, BBS/DOOR.SYS and the text file.
 class GateDirectory {

@@ -1,4 +1,4 @@
-#include "tests/support/gate_fixture.h"
+#include "tests/support/program/gate_fixture.h"
 
 void GateFixture::writeFiles() {
     machine.writeFile(configPath, config.text());

@@ -1,7 +1,7 @@
 // A terminal of its own: a tmux server with one pane, driven like a person at a terminal —
 // type text, press keys by tmux's names, read the pane as text or with its colours.
-#ifndef TOLVEK_TESTS_TMUX_PANE_H
-#define TOLVEK_TESTS_TMUX_PANE_H
+#ifndef TOLVEK_TESTS_SUPPORT_E2E_TMUX_PANE_H
+#define TOLVEK_TESTS_SUPPORT_E2E_TMUX_PANE_H
 
 #include <string>
 #include <vector>

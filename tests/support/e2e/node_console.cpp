@@ -1,6 +1,6 @@
-#include "tests/e2e_support/node_console.h"
+#include "tests/support/e2e/node_console.h"
 
-#include "tests/e2e_support/monotonic_seconds.h"
+#include "tests/support/e2e/monotonic_seconds.h"
 
 #include <poll.h>
 #include <string.h>

@@ -1,4 +1,4 @@
-#include "tests/e2e_support/tmux_console.h"
+#include "tests/support/e2e/tmux_console.h"
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -9,8 +9,8 @@
 //
 // For a remote call: dropFile.remote(2) and caller(2) before runGate(); callerSaw() is then
 // everything the program sent on the line.
-#ifndef TOLVEK_TESTS_SUPPORT_GATE_FIXTURE_H
-#define TOLVEK_TESTS_SUPPORT_GATE_FIXTURE_H
+#ifndef TOLVEK_TESTS_SUPPORT_PROGRAM_GATE_FIXTURE_H
+#define TOLVEK_TESTS_SUPPORT_PROGRAM_GATE_FIXTURE_H
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/testing/test_machine.h"
-#include "tests/support/gate_files.h"
+#include "tests/support/program/gate_files.h"
 
 class GateFixture : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
-#include "tests/e2e_support/remote_call.h"
+#include "tests/support/e2e/remote_call.h"
 
-#include "tests/e2e_support/monotonic_seconds.h"
+#include "tests/support/e2e/monotonic_seconds.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -321,7 +321,7 @@ std::string runRenderer(const std::string& option, const std::string& bytes) {
     }
     close(fd);
     std::string command = std::string("/usr/bin/python3 ") + TOLVEK_SOURCE_DIR +
-                          "/tests/e2e_support/render_screen.py " + option + " " + tmpl;
+                          "/tests/support/e2e/render_screen.py " + option + " " + tmpl;
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];

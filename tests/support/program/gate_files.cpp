@@ -1,4 +1,4 @@
-#include "tests/support/gate_files.h"
+#include "tests/support/program/gate_files.h"
 
 ConfigFile::ConfigFile()
     : NumberedLines({

@@ -1,7 +1,7 @@
 // A text file built line by line, each line addressed by its 1-based number, so that a test
 // says "line 20 is gr" or "the file ends after line 35".
-#ifndef TOLVEK_TESTS_SUPPORT_NUMBERED_LINES_H
-#define TOLVEK_TESTS_SUPPORT_NUMBERED_LINES_H
+#ifndef TOLVEK_TESTS_SUPPORT_PROGRAM_NUMBERED_LINES_H
+#define TOLVEK_TESTS_SUPPORT_PROGRAM_NUMBERED_LINES_H
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tests/support/numbered_lines.h"
+#include "tests/support/program/numbered_lines.h"
 
 NumberedLines& NumberedLines::set(int n, const std::string& text) {
     if (n > count()) lines_.resize(n);

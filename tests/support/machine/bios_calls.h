@@ -1,7 +1,7 @@
 // Register-level calls for the machine's tests: INT n with the registers given, and what
 // came back.
-#ifndef TOLVEK_TESTS_PLATFORM_MACHINE_BIOS_CALLS_H
-#define TOLVEK_TESTS_PLATFORM_MACHINE_BIOS_CALLS_H
+#ifndef TOLVEK_TESTS_SUPPORT_MACHINE_BIOS_CALLS_H
+#define TOLVEK_TESTS_SUPPORT_MACHINE_BIOS_CALLS_H
 
 #include <string.h>
 

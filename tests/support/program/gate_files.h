@@ -1,12 +1,12 @@
 // The files a gate run needs, with values of a plausible local call: the configuration
 // (TOLVEK.CNF), the caller's DOOR.SYS and the text file shown before the check. Tests change
 // single lines and leave the rest as they are.
-#ifndef TOLVEK_TESTS_SUPPORT_GATE_FILES_H
-#define TOLVEK_TESTS_SUPPORT_GATE_FILES_H
+#ifndef TOLVEK_TESTS_SUPPORT_PROGRAM_GATE_FILES_H
+#define TOLVEK_TESTS_SUPPORT_PROGRAM_GATE_FILES_H
 
 #include <string>
 
-#include "tests/support/numbered_lines.h"
+#include "tests/support/program/numbered_lines.h"
 
 // TOLVEK.CNF, ten lines: drop-file directory C:\BBS, BBS name "Tolvek Test BBS", PCBoard 0,
 // IRQ 4, base 3E8, text file NOTICE.TXT, proceed message "Welcome to the door.", mode 0

@@ -1,6 +1,6 @@
 // Seconds on the monotonic clock, for the end-to-end drivers' bounds on how long they wait.
-#ifndef TOLVEK_TESTS_E2E_SUPPORT_MONOTONIC_SECONDS_H
-#define TOLVEK_TESTS_E2E_SUPPORT_MONOTONIC_SECONDS_H
+#ifndef TOLVEK_TESTS_SUPPORT_E2E_MONOTONIC_SECONDS_H
+#define TOLVEK_TESTS_SUPPORT_E2E_MONOTONIC_SECONDS_H
 
 #include <time.h>
 

@@ -1,13 +1,13 @@
 // The built binary on a real terminal: a tmux session of 80 x 25 that runs tolvek in a
 // scratch directory (or another size, as a sysop's terminal may be), takes key names (F5, Home, Up, ...), and shows what the terminal shows.
-#ifndef TOLVEK_TESTS_E2E_CONSOLE_TMUX_CONSOLE_H
-#define TOLVEK_TESTS_E2E_CONSOLE_TMUX_CONSOLE_H
+#ifndef TOLVEK_TESTS_SUPPORT_E2E_TMUX_CONSOLE_H
+#define TOLVEK_TESTS_SUPPORT_E2E_TMUX_CONSOLE_H
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/e2e_support/tmux_pane.h"
+#include "tests/support/e2e/tmux_pane.h"
 
 class TmuxConsole {
 public:

@@ -1,8 +1,8 @@
 // The sysop's side of a live node's console socket, without a terminal: attaches, keeps a
 // mirror of the node's local screen from its snapshot and diffs, sends keystrokes. Every
 // wait is bounded.
-#ifndef TOLVEK_TESTS_E2E_NODE_CONSOLE_H
-#define TOLVEK_TESTS_E2E_NODE_CONSOLE_H
+#ifndef TOLVEK_TESTS_SUPPORT_E2E_NODE_CONSOLE_H
+#define TOLVEK_TESTS_SUPPORT_E2E_NODE_CONSOLE_H
 
 #include <string>
 #include <vector>

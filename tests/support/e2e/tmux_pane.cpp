@@ -1,4 +1,4 @@
-#include "tests/e2e_support/tmux_pane.h"
+#include "tests/support/e2e/tmux_pane.h"
 
 #include <stdio.h>
 #include <stdlib.h>
