@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/field_input/editor_fixture.h"
+#include "tests/support/program/editor_fixture.h"
 #include "term/field_input.h"
 
 namespace {

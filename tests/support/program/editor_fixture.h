@@ -1,8 +1,8 @@
 // A local session on the test machine in which one editor call runs: the caller's keys are
 // pressed on the local keyboard one at a time, each at its own moment, and the test then
 // reads the buffer, the result and the screen.
-#ifndef TOLVEK_TESTS_FIELD_INPUT_EDITOR_FIXTURE_H
-#define TOLVEK_TESTS_FIELD_INPUT_EDITOR_FIXTURE_H
+#ifndef TOLVEK_TESTS_SUPPORT_PROGRAM_EDITOR_FIXTURE_H
+#define TOLVEK_TESTS_SUPPORT_PROGRAM_EDITOR_FIXTURE_H
 
 #include <string.h>
 

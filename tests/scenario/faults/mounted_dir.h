@@ -2,8 +2,8 @@
 // bind mount, or a tiny tmpfs filled up. The mounts live in a mount namespace of the test
 // process's own, so they vanish with it whatever happens. Needs root (CAP_SYS_ADMIN); where
 // that is missing, available() says why and the test skips.
-#ifndef TOLVEK_TESTS_FAULTS_MOUNTED_DIR_H
-#define TOLVEK_TESTS_FAULTS_MOUNTED_DIR_H
+#ifndef TOLVEK_TESTS_SCENARIO_FAULTS_MOUNTED_DIR_H
+#define TOLVEK_TESTS_SCENARIO_FAULTS_MOUNTED_DIR_H
 
 #include <string>
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/faults/remote_call.h"
+#include "tests/scenario/faults/remote_call.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/faults/remote_call.h"
+#include "tests/scenario/faults/remote_call.h"
 #include "tests/support/program/gate_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/faults/mounted_dir.h"
+#include "tests/scenario/faults/mounted_dir.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -8,8 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/faults/forked_call.h"
-#include "tests/faults/mounted_dir.h"
+#include "tests/scenario/faults/forked_call.h"
+#include "tests/scenario/faults/mounted_dir.h"
 #include "tests/support/program/gate_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Many whole calls from one test: each call runs on a fresh test machine in a child process
 // (the program keeps its state in program-wide variables, so one process holds one run), and
 // hands back what the test asserts on.
-#ifndef TOLVEK_TESTS_FAULTS_FORKED_CALL_H
-#define TOLVEK_TESTS_FAULTS_FORKED_CALL_H
+#ifndef TOLVEK_TESTS_SCENARIO_FAULTS_FORKED_CALL_H
+#define TOLVEK_TESTS_SCENARIO_FAULTS_FORKED_CALL_H
 
 #include <stddef.h>
 

@@ -1,4 +1,4 @@
-#include "tests/faults/remote_call.h"
+#include "tests/scenario/faults/remote_call.h"
 
 const char kPasswordPrompt[] = "Please enter password: ";
 const char kProceedMessage[] = "Welcome to the door.";

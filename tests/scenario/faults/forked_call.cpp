@@ -1,4 +1,4 @@
-#include "tests/faults/forked_call.h"
+#include "tests/scenario/faults/forked_call.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "tests/field_input/editor_fixture.h"
+#include "tests/support/program/editor_fixture.h"
 
 #include "platform/pc.h"
 #include "session/session_info.h"

@@ -1,7 +1,7 @@
 // The whole remote call the fault tests break: an ANSI caller on COM2 at a password gate
 // (SESAME) who types the password at the prompt, with the gate's files from the test support.
-#ifndef TOLVEK_TESTS_FAULTS_REMOTE_CALL_H
-#define TOLVEK_TESTS_FAULTS_REMOTE_CALL_H
+#ifndef TOLVEK_TESTS_SCENARIO_FAULTS_REMOTE_CALL_H
+#define TOLVEK_TESTS_SCENARIO_FAULTS_REMOTE_CALL_H
 
 #include <stddef.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/testing/test_machine.h"
-#include "tests/faults/forked_call.h"
+#include "tests/scenario/faults/forked_call.h"
 #include "tests/support/program/gate_files.h"
 
 extern const char kPasswordPrompt[];

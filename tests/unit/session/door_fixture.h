@@ -1,7 +1,7 @@
 // A door session set up by hand inside a run: the caller's record, the video hook on 10h,
 // the clock started, the main status page drawn. No drop file and no serial port.
-#ifndef TOLVEK_TESTS_DOOR_FIXTURE_H
-#define TOLVEK_TESTS_DOOR_FIXTURE_H
+#ifndef TOLVEK_TESTS_UNIT_SESSION_DOOR_FIXTURE_H
+#define TOLVEK_TESTS_UNIT_SESSION_DOOR_FIXTURE_H
 
 #include <string.h>
 

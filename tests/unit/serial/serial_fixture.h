@@ -1,8 +1,8 @@
 // A remote port opened by hand inside a run, as session start opens it: the caller's port and
 // rate in SessionInfo, a 1200-byte ring, 8 data bits and no parity. No drop file, no status
 // lines; a lost carrier ends the run through the session's one way out.
-#ifndef TOLVEK_TESTS_SERIAL_FIXTURE_H
-#define TOLVEK_TESTS_SERIAL_FIXTURE_H
+#ifndef TOLVEK_TESTS_UNIT_SERIAL_SERIAL_FIXTURE_H
+#define TOLVEK_TESTS_UNIT_SERIAL_SERIAL_FIXTURE_H
 
 #include <stdint.h>
 
