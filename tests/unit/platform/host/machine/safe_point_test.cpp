@@ -19,7 +19,7 @@
 #include "platform/testing/scripted_line.h"
 #include "platform/testing/test_machine.h"
 #include "platform/testing/virtual_clock.h"
-#include "tests/safe_point/counting_allocator.h"
+#include "tests/unit/platform/host/machine/counting_allocator.h"
 #include "tests/support/program/gate_fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/host/line/descriptor_line.h"
 #include "platform/host/line/line_backends.h"
 #include "platform/host/machine/exit_signals.h"
-#include "tests/platform_line/line_rig.h"
+#include "tests/unit/platform/host/line/line_rig.h"
 
 namespace {
 

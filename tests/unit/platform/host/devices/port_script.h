@@ -2,8 +2,8 @@
 // time pass, have the caller send, watch the IRQ line. The UART sits behind the same
 // ComLine as on the machine, with a scripted caller (a ScriptedLine) and a clock the test
 // owns.
-#ifndef TOLVEK_TEST_PORT_SCRIPT_H
-#define TOLVEK_TEST_PORT_SCRIPT_H
+#ifndef TOLVEK_TESTS_UNIT_PLATFORM_HOST_DEVICES_PORT_SCRIPT_H
+#define TOLVEK_TESTS_UNIT_PLATFORM_HOST_DEVICES_PORT_SCRIPT_H
 
 #include <stdint.h>
 

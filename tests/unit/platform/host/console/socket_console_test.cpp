@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/host/console/console_socket_address.h"
-#include "tests/platform_console_socket/console_client.h"
+#include "tests/unit/platform/host/console/console_client.h"
 
 using namespace consolewire;
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "tests/platform_uart/port_script.h"
+#include "tests/unit/platform/host/devices/port_script.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/host/line/descriptor_line.h"
 #include "platform/host/line/telnet_line.h"
 #include "platform/host/line/utf8_line.h"
-#include "tests/platform_line/line_rig.h"
+#include "tests/unit/platform/host/line/line_rig.h"
 
 namespace {
 

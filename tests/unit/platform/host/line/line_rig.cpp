@@ -1,4 +1,4 @@
-#include "tests/platform_line/line_rig.h"
+#include "tests/unit/platform/host/line/line_rig.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The 16550A's registers, scripted as the program's driver and other DOS software use them.
 #include <gtest/gtest.h>
 
-#include "tests/platform_uart/port_script.h"
+#include "tests/unit/platform/host/devices/port_script.h"
 
 namespace {
 

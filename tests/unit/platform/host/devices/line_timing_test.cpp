@@ -2,7 +2,7 @@
 // and a caller with no room holding THRE and CTS.
 #include <gtest/gtest.h>
 
-#include "tests/platform_uart/port_script.h"
+#include "tests/unit/platform/host/devices/port_script.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A UART on a real host backend, driven through its registers with the host's clock, and
 // helpers for the peer at the other end of the descriptor.
-#ifndef TOLVEK_TEST_LINE_RIG_H
-#define TOLVEK_TEST_LINE_RIG_H
+#ifndef TOLVEK_TESTS_UNIT_PLATFORM_HOST_LINE_LINE_RIG_H
+#define TOLVEK_TESTS_UNIT_PLATFORM_HOST_LINE_LINE_RIG_H
 
 #include <functional>
 #include <memory>

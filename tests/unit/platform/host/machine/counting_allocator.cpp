@@ -1,4 +1,4 @@
-#include "tests/safe_point/counting_allocator.h"
+#include "tests/unit/platform/host/machine/counting_allocator.h"
 
 #include <stdlib.h>
 

@@ -1,4 +1,4 @@
-#include "tests/platform_uart/port_script.h"
+#include "tests/unit/platform/host/devices/port_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A bare client of the socket console for tests: connects, reads frames into a mirror of
 // the screen, sends keystrokes. Every wait pumps the node's console and is bounded.
-#ifndef TOLVEK_TESTS_CONSOLE_CLIENT_H
-#define TOLVEK_TESTS_CONSOLE_CLIENT_H
+#ifndef TOLVEK_TESTS_UNIT_PLATFORM_HOST_CONSOLE_CONSOLE_CLIENT_H
+#define TOLVEK_TESTS_UNIT_PLATFORM_HOST_CONSOLE_CONSOLE_CLIENT_H
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tests/platform_console_socket/console_client.h"
+#include "tests/unit/platform/host/console/console_client.h"
 
 #include <poll.h>
 #include <string.h>
