@@ -1,6 +1,6 @@
 # TOLVEK.COM: the program folders and platform/dos built for MS-DOS on a 386 or later with
 # the host's g++ in 16-bit mode (-m16: 32-bit int and pointers, real-mode code) and ld.
-# The test helper programs under tests/dos_programs are built with the same start-up.
+# The test helper programs under tests/dos_diff/programs are built with the same start-up.
 #   make -f platform/dos/build.mk OUT=build/dos [helpers]
 OUT ?= build/dos
 DOS_CXX ?= g++
@@ -18,7 +18,7 @@ PLATFORM_SOURCES := $(filter-out platform/dos/gate_main.cpp,$(wildcard platform/
 objects = $(patsubst %.cpp,$(OUT)/obj/%.o,$(filter %.cpp,$(1))) \
   $(patsubst %.S,$(OUT)/obj/%.o,$(filter %.S,$(1)))
 PLATFORM_OBJECTS := $(call objects,$(PLATFORM_SOURCES) $(wildcard platform/dos/*.S))
-HELPERS := $(patsubst tests/dos_programs/%.cpp,$(OUT)/helpers/%.com,$(wildcard tests/dos_programs/*.cpp))
+HELPERS := $(patsubst tests/dos_diff/programs/%.cpp,$(OUT)/helpers/%.com,$(wildcard tests/dos_diff/programs/*.cpp))
 
 .PHONY: all helpers
 all: $(OUT)/TOLVEK.COM
@@ -35,7 +35,7 @@ LINK = ld -m elf_i386 -nostdlib --no-warn-rwx-segments --gc-sections -T platform
 $(OUT)/TOLVEK.elf: $(call objects,$(PROGRAM_SOURCES) platform/dos/gate_main.cpp) $(PLATFORM_OBJECTS) platform/dos/tolvek_com.ld
 	$(LINK) -Map $(OUT)/TOLVEK.map -o $@ $(filter %.o,$^)
 
-$(OUT)/helpers/%.elf: $(OUT)/obj/tests/dos_programs/%.o $(PLATFORM_OBJECTS) platform/dos/tolvek_com.ld
+$(OUT)/helpers/%.elf: $(OUT)/obj/tests/dos_diff/programs/%.o $(PLATFORM_OBJECTS) platform/dos/tolvek_com.ld
 	@mkdir -p $(dir $@)
 	$(LINK) -o $@ $(filter %.o,$^)
 

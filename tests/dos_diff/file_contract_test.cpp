@@ -1,6 +1,6 @@
-// The DOS file contract on both PCs: the same checks (tests/dos_programs/files.cpp) run on the
-// emulated PC and in DOSBox must write the same transcript, and that transcript is the
-// contract the program relies on.
+// The DOS file contract on both PCs: the same checks (tests/dos_diff/programs/files.cpp) run
+// on the emulated PC and in DOSBox must write the same transcript, and that transcript is
+// the contract the program relies on.
 #include <gtest/gtest.h>
 
 #include <future>

@@ -14,7 +14,7 @@
 #include "platform/dos/program_main.h"
 #include "platform/dos/real_mode.h"
 #include "platform/pc.h"
-#include "tests/dos_programs/screen_file.h"
+#include "tests/dos_diff/programs/screen_file.h"
 
 namespace {
 enum : uint8_t { KEYBOARD_INT = 0x16, READ = 0x00, STATUS = 0x01, EXT_READ = 0x10, EXT_STATUS = 0x11 };

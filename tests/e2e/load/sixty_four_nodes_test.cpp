@@ -22,8 +22,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/load/node_process.h"
-#include "tests/load/telnet_caller.h"
+#include "tests/e2e/load/node_process.h"
+#include "tests/e2e/load/telnet_caller.h"
 #include "tests/support/program/gate_files.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The colour text screen at B800h written to files: 25 rows in code page 437, trailing
 // blanks cut, each ended by CR LF (the emulated PC's dump: form, before its UTF-8), and
 // the colours apart.
-#ifndef TOLVEK_TESTS_DOS_PROGRAMS_SCREEN_FILE_H
-#define TOLVEK_TESTS_DOS_PROGRAMS_SCREEN_FILE_H
+#ifndef TOLVEK_TESTS_DOS_DIFF_PROGRAMS_SCREEN_FILE_H
+#define TOLVEK_TESTS_DOS_DIFF_PROGRAMS_SCREEN_FILE_H
 
 #include "platform/dos/real_mode.h"
 #include "platform/pc.h"

@@ -1,8 +1,8 @@
 // A caller on a loopback telnet connection: connects (waiting for the node to listen), types
 // bytes, and reads what the node sends with the telnet commands taken out. Every wait is
 // bounded by a deadline.
-#ifndef TOLVEK_TESTS_LOAD_TELNET_CALLER_H
-#define TOLVEK_TESTS_LOAD_TELNET_CALLER_H
+#ifndef TOLVEK_TESTS_E2E_LOAD_TELNET_CALLER_H
+#define TOLVEK_TESTS_E2E_LOAD_TELNET_CALLER_H
 
 #include <string>
 

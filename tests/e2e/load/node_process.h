@@ -1,8 +1,8 @@
 // One BBS node for the load test: its own directory (TOLVEK.CNF, BBS/DOOR.SYS, the text
 // file) on drive C:, a directory shared by every node on drive S: (the access list), and
 // the real tolvek binary listening on a loopback port for its telnet caller.
-#ifndef TOLVEK_TESTS_LOAD_NODE_PROCESS_H
-#define TOLVEK_TESTS_LOAD_NODE_PROCESS_H
+#ifndef TOLVEK_TESTS_E2E_LOAD_NODE_PROCESS_H
+#define TOLVEK_TESTS_E2E_LOAD_NODE_PROCESS_H
 
 #include <sys/types.h>
 

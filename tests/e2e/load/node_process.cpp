@@ -1,4 +1,4 @@
-#include "tests/load/node_process.h"
+#include "tests/e2e/load/node_process.h"
 
 #include "tests/support/e2e/remote_call.h"
 

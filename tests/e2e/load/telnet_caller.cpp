@@ -1,4 +1,4 @@
-#include "tests/load/telnet_caller.h"
+#include "tests/e2e/load/telnet_caller.h"
 
 #include "tests/support/e2e/monotonic_seconds.h"
 
