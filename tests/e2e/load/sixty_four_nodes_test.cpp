@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/load/node_process.h"
-#include "tests/e2e/load/telnet_caller.h"
+#include "tests/support/e2e/remote_call.h"
 #include "tests/support/program/gate_files.h"
 
 namespace {
@@ -131,14 +131,14 @@ struct CallerResult {
 };
 
 void callNode(int port, const Plan& p, PromptGate& gate, CallerResult& result) {
-    TelnetCaller caller;
-    result.connected = caller.connectTo(port, 15);
+    Caller caller(/*telnet=*/true);
+    result.connected = caller.connectTo(static_cast<uint16_t>(port), 15);
     result.sawPrompt = result.connected && caller.waitFor("MORE", 30);
     gate.arrive();
     caller.type("C");
     if (p.mode == 2 && caller.waitFor("Please enter password: ", 30)) caller.type(p.password + "\r");
     caller.readToEnd(40);
-    result.seen = caller.seen();
+    result.seen = caller.received();
 }
 
 // Every "[node " the caller saw is the caller's own node's.
