@@ -72,19 +72,19 @@ struct Port {
         setsockopt(caller, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         line = std::make_unique<ComLine>(uart, acceptOneCaller(listener, &error), paced, clock,
                                          ComLineHooks());
-        out(UART_LCR, UART_LCR_DLAB);
-        out(UART_DLL, uint8_t(divisor));
-        out(UART_DLM, uint8_t(divisor >> 8));
-        out(UART_LCR, 0x03);
-        out(UART_FCR, UART_FCR_ENABLE);
-        out(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
+        outb(UART_LCR, UART_LCR_DLAB);
+        outb(UART_DLL, uint8_t(divisor));
+        outb(UART_DLM, uint8_t(divisor >> 8));
+        outb(UART_LCR, 0x03);
+        outb(UART_FCR, UART_FCR_ENABLE);
+        outb(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
     }
     ~Port() { close(caller); }
-    uint8_t in(uint16_t reg) {
+    uint8_t inb(uint16_t reg) {
         serviceFully(*line, clock.nowMicros());
         return uart.ioRead(0x3F8 + reg);
     }
-    void out(uint16_t reg, uint8_t v) {
+    void outb(uint16_t reg, uint8_t v) {
         serviceFully(*line, clock.nowMicros());
         uart.ioWrite(0x3F8 + reg, v);
     }
@@ -97,9 +97,9 @@ struct Port {
     }
     // The driver's transmit: wait for THRE (idling as the machine would), write THR.
     void put(uint8_t c) {
-        for (int polls = 0; !(in(UART_LSR) & UART_LSR_THRE); polls++)
+        for (int polls = 0; !(inb(UART_LSR) & UART_LSR_THRE); polls++)
             if (polls > 16) idle();
-        out(UART_THR, c);
+        outb(UART_THR, c);
     }
 };
 
@@ -154,8 +154,8 @@ inline std::vector<int64_t> keyEchoMicros(int samples) {
         done = true;
     });
     while (!done) {
-        if (port.in(UART_LSR) & UART_LSR_DR)
-            port.put(port.in(UART_RBR));
+        if (port.inb(UART_LSR) & UART_LSR_DR)
+            port.put(port.inb(UART_RBR));
         else
             port.idle();
     }

@@ -27,11 +27,11 @@ void PrintTo(const IdleCase& c, std::ostream* os) { *os << c.name; }
 
 void ctsLow(PortRig& rig) {
     rig.caller.lines.cts = false;
-    rig.in(UART_MSR);  // the change itself (DCTS) is news, not a wait
+    rig.inb(UART_MSR);  // the change itself (DCTS) is news, not a wait
 }
 void twoBytesOut(PortRig& rig) {
-    rig.out(UART_THR, 'a');  // straight into the shift register
-    rig.out(UART_THR, 'b');  // waits in the FIFO: THRE clear
+    rig.outb(UART_THR, 'a');  // straight into the shift register
+    rig.outb(UART_THR, 'b');  // waits in the FIFO: THRE clear
 }
 void oneByteInBelowTheTrigger(PortRig& rig) {
     rig.run({W(UART_FCR, UART_FCR_ENABLE | UART_FCR_TRIGGER_14), CallerSends("x"),
@@ -50,7 +50,7 @@ TEST_P(IdlePolls, RepeatedReadsCountOnlyWhenTheProgramWaits) {
     rig.run(k38400Fifo);
     c.setUp(rig);
     rig.idlePolls = 0;
-    for (int i = 0; i < kReads; i++) rig.in(c.polled);
+    for (int i = 0; i < kReads; i++) rig.inb(c.polled);
     if (c.waiting)
         EXPECT_GE(rig.idlePolls, kReads - 1);  // the first read may still be news
     else
@@ -87,7 +87,7 @@ TEST(IdleDeadline, APacedCharacterHeldForRoomSetsNoPassedDeadline) {
     rig.run({CallerRoom(0)});
     twoBytesOut(rig);
     rig.pass(10 * rig.uart.characterMicros());
-    ASSERT_EQ(0, rig.in(UART_LSR) & UART_LSR_THRE);  // still held
+    ASSERT_EQ(0, rig.inb(UART_LSR) & UART_LSR_THRE);  // still held
     EXPECT_GT(rig.line->nextDeadline(), rig.clock.now());
 }
 

@@ -13,10 +13,10 @@ TEST(LineTiming, PacedTransmitterSendsOneCharacterPerCharacterTime) {
     ASSERT_EQ(260, character);
     int64_t start = rig.clock.now();
     for (int i = 0; i < 100; i++) {
-        while (!(rig.in(UART_LSR) & UART_LSR_THRE)) rig.pass(rig.line->nextDeadline() - rig.clock.now());
-        rig.out(UART_THR, uint8_t('0' + i % 10));
+        while (!(rig.inb(UART_LSR) & UART_LSR_THRE)) rig.pass(rig.line->nextDeadline() - rig.clock.now());
+        rig.outb(UART_THR, uint8_t('0' + i % 10));
     }
-    while (!(rig.in(UART_LSR) & UART_LSR_TEMT)) rig.pass(rig.line->nextDeadline() - rig.clock.now());
+    while (!(rig.inb(UART_LSR) & UART_LSR_TEMT)) rig.pass(rig.line->nextDeadline() - rig.clock.now());
     EXPECT_EQ(100 * character, rig.clock.now() - start);
     EXPECT_EQ(100u, rig.caller.sent.size());
     EXPECT_EQ("0123456789", rig.caller.sent.substr(90));
@@ -51,14 +51,14 @@ TEST(LineTiming, APasteWithoutBitTimeComesAtTheLineRateAndNothingIsLost) {
     while (got.size() < paste.size() && rig.clock.now() - start < 10 * 1000000) {
         // Now and then the program leaves the FIFO alone for a hundred characters.
         if (got.size() % 1000 == 500) rig.pass(100 * character);
-        uint8_t lsr = rig.in(UART_LSR);
+        uint8_t lsr = rig.inb(UART_LSR);
         ASSERT_FALSE(lsr & UART_LSR_OE) << "after " << got.size() << " bytes";
         if (!(lsr & UART_LSR_DR)) {
             rig.pass(rig.line->nextDeadline() - rig.clock.now());
             continue;
         }
-        while (rig.in(UART_LSR) & UART_LSR_DR) {
-            got += char(rig.in(UART_RBR));
+        while (rig.inb(UART_LSR) & UART_LSR_DR) {
+            got += char(rig.inb(UART_RBR));
             arrivals.push_back(rig.clock.now());
         }
     }

@@ -12,12 +12,12 @@ PortRig::PortRig(bool hasFifo, bool paced, bool bitTime) : uart(kBase, 4, hasFif
 
 PortRig::~PortRig() { delete line; }
 
-uint8_t PortRig::in(uint16_t reg) {
+uint8_t PortRig::inb(uint16_t reg) {
     serviceFully(*line, clock.now());
     return uart.ioRead(kBase + reg);
 }
 
-void PortRig::out(uint16_t reg, uint8_t value) {
+void PortRig::outb(uint16_t reg, uint8_t value) {
     serviceFully(*line, clock.now());
     uart.ioWrite(kBase + reg, value);
 }
@@ -37,9 +37,9 @@ void PortRig::run(const std::vector<Step>& steps) {
         const Step& s = steps[i];
         SCOPED_TRACE("step " + std::to_string(i));
         switch (s.op) {
-        case Op::Write: out(s.reg, uint8_t(s.value)); break;
-        case Op::Read: EXPECT_EQ(s.value, in(s.reg)) << "register " << s.reg; break;
-        case Op::ReadMasked: EXPECT_EQ(s.value, in(s.reg) & s.mask) << "register " << s.reg; break;
+        case Op::Write: outb(s.reg, uint8_t(s.value)); break;
+        case Op::Read: EXPECT_EQ(s.value, inb(s.reg)) << "register " << s.reg; break;
+        case Op::ReadMasked: EXPECT_EQ(s.value, inb(s.reg) & s.mask) << "register " << s.reg; break;
         case Op::Pass: pass(s.value); break;
         case Op::Send:
             caller.type(s.bytes);

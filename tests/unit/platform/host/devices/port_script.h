@@ -52,8 +52,8 @@ public:
 
     // Runs the steps; every failed expectation is reported with the step's index.
     void run(const std::vector<Step>& steps);
-    uint8_t in(uint16_t reg);
-    void out(uint16_t reg, uint8_t value);
+    uint8_t inb(uint16_t reg);
+    void outb(uint16_t reg, uint8_t value);
     void pass(int64_t micros);
 
     VirtualClock clock{1000000};

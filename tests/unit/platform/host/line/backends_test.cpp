@@ -201,21 +201,21 @@ protected:
 };
 
 TEST_F(TtyLine, DivisorLatchAndLineControlSetTheTerminalsSpeedAndFrame) {
-    rig->out(UART_LCR, UART_LCR_DLAB);
-    rig->out(UART_DLL, 48);  // 2400 bit/s
-    rig->out(UART_DLM, 0);
-    rig->out(UART_LCR, 0x02 | UART_LCR_PARITY | UART_LCR_EPAR | UART_LCR_STOP);  // 7E2
+    rig->outb(UART_LCR, UART_LCR_DLAB);
+    rig->outb(UART_DLL, 48);  // 2400 bit/s
+    rig->outb(UART_DLM, 0);
+    rig->outb(UART_LCR, 0x02 | UART_LCR_PARITY | UART_LCR_EPAR | UART_LCR_STOP);  // 7E2
     // A pseudo-terminal keeps eight data bits without parity whatever it is told, so the
     // speed and the stop bits are what can be seen here.
     EXPECT_EQ(B2400, slaveSpeed());
     EXPECT_TRUE(slaveFlags() & CSTOPB);
     EXPECT_FALSE(slaveFlags() & HUPCL);  // closing leaves DTR up for the BBS
-    rig->out(UART_LCR, UART_LCR_DLAB);
-    rig->out(UART_DLL, 3);  // 38400 bit/s
-    rig->out(UART_LCR, 0x03);  // 8N1
+    rig->outb(UART_LCR, UART_LCR_DLAB);
+    rig->outb(UART_DLL, 3);  // 38400 bit/s
+    rig->outb(UART_LCR, 0x03);  // 8N1
     EXPECT_EQ(B38400, slaveSpeed());
     EXPECT_FALSE(slaveFlags() & CSTOPB);
-    rig->out(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
+    rig->outb(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
     EXPECT_TRUE(rig->carrier());  // clocal
     ASSERT_TRUE(rig->transmit("at"));
     EXPECT_EQ("at", rig->peerReceives(master, 2));
@@ -234,7 +234,7 @@ TEST_F(TtyLine, EachParityReachesTheTerminalsFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rig->out(UART_LCR, 0x02 | c.lcr);
+        rig->outb(UART_LCR, 0x02 | c.lcr);
         EXPECT_EQ(c.odd, (slaveFlags() & PARODD) != 0);
         EXPECT_EQ(c.stick, (slaveFlags() & CMSPAR) != 0);
     }
@@ -248,19 +248,19 @@ TEST(DescriptorLine, FullSocketHoldsTheTransmitterAndLosesNothing) {
     LineRig rig(std::make_unique<DescriptorLine>(sv[0], sv[0], true));
     rig.program9600N81();
     std::string sent;
-    for (int i = 0; i < 4000000 && (rig.in(UART_LSR) & UART_LSR_THRE); i++) {
+    for (int i = 0; i < 4000000 && (rig.inb(UART_LSR) & UART_LSR_THRE); i++) {
         sent += char(i % 251);
-        rig.out(UART_THR, uint8_t(i % 251));
+        rig.outb(UART_THR, uint8_t(i % 251));
     }
-    ASSERT_FALSE(rig.in(UART_LSR) & UART_LSR_THRE);
-    EXPECT_FALSE(rig.in(UART_MSR) & UART_MSR_CTS);
+    ASSERT_FALSE(rig.inb(UART_LSR) & UART_LSR_THRE);
+    EXPECT_FALSE(rig.inb(UART_MSR) & UART_MSR_CTS);
     std::string got;
     EXPECT_TRUE(rig.waitFor([&] {
         got += peerRead(sv[1], sent.size() - got.size(), 1);
         return got.size() >= sent.size();
     }));
     EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size();
-    EXPECT_TRUE(rig.in(UART_MSR) & UART_MSR_CTS);
+    EXPECT_TRUE(rig.inb(UART_MSR) & UART_MSR_CTS);
     close(sv[1]);
 }
 
@@ -272,8 +272,8 @@ TEST(DescriptorLine, PeerThatReadsNothingLeavesOnlyTheDescriptorToWaitOn) {
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
     LineRig rig(std::make_unique<DescriptorLine>(sv[0], sv[0], true));
     rig.program9600N81();
-    for (int i = 0; i < 4000000 && (rig.in(UART_LSR) & UART_LSR_THRE); i++) rig.out(UART_THR, 'x');
-    ASSERT_FALSE(rig.in(UART_MSR) & UART_MSR_CTS);
+    for (int i = 0; i < 4000000 && (rig.inb(UART_LSR) & UART_LSR_THRE); i++) rig.outb(UART_THR, 'x');
+    ASSERT_FALSE(rig.inb(UART_MSR) & UART_MSR_CTS);
     std::vector<pollfd> fds;
     rig.line->addPollFds(fds);  // the machine is about to wait
     EXPECT_EQ(INT64_MAX, rig.line->nextDeadline());

@@ -10,23 +10,23 @@ LineRig::LineRig(std::unique_ptr<LineBackend> backend, bool paced)
 
 LineRig::~LineRig() { delete line; }
 
-uint8_t LineRig::in(uint16_t reg) {
+uint8_t LineRig::inb(uint16_t reg) {
     serviceFully(*line, clock.nowMicros());
     return uart.ioRead(0x3F8 + reg);
 }
 
-void LineRig::out(uint16_t reg, uint8_t value) {
+void LineRig::outb(uint16_t reg, uint8_t value) {
     serviceFully(*line, clock.nowMicros());
     uart.ioWrite(0x3F8 + reg, value);
 }
 
 void LineRig::program9600N81() {
-    out(UART_LCR, UART_LCR_DLAB);
-    out(UART_DLL, 12);
-    out(UART_DLM, 0);
-    out(UART_LCR, 0x03);
-    out(UART_FCR, UART_FCR_ENABLE);
-    out(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
+    outb(UART_LCR, UART_LCR_DLAB);
+    outb(UART_DLL, 12);
+    outb(UART_DLM, 0);
+    outb(UART_LCR, 0x03);
+    outb(UART_FCR, UART_FCR_ENABLE);
+    outb(UART_MCR, UART_MCR_DTR | UART_MCR_RTS | UART_MCR_OUT2);
 }
 
 bool LineRig::waitFor(const std::function<bool()>& condition) {
@@ -43,8 +43,8 @@ bool LineRig::waitFor(const std::function<bool()>& condition) {
 
 bool LineRig::transmit(const std::string& bytes) {
     for (unsigned char c : bytes) {
-        if (!waitFor([&] { return (in(UART_LSR) & UART_LSR_THRE) != 0; })) return false;
-        out(UART_THR, c);
+        if (!waitFor([&] { return (inb(UART_LSR) & UART_LSR_THRE) != 0; })) return false;
+        outb(UART_THR, c);
     }
     return true;
 }
@@ -52,7 +52,7 @@ bool LineRig::transmit(const std::string& bytes) {
 std::string LineRig::receive(size_t count) {
     std::string got;
     waitFor([&] {
-        while (got.size() < count && (in(UART_LSR) & UART_LSR_DR)) got += char(in(UART_RBR));
+        while (got.size() < count && (inb(UART_LSR) & UART_LSR_DR)) got += char(inb(UART_RBR));
         return got.size() >= count;
     });
     return got;
@@ -67,7 +67,7 @@ std::string LineRig::peerReceives(int fd, size_t count) {
     return got;
 }
 
-bool LineRig::carrier() { return in(UART_MSR) & UART_MSR_DCD; }
+bool LineRig::carrier() { return inb(UART_MSR) & UART_MSR_DCD; }
 
 void peerWrite(int fd, const std::string& bytes) {
     size_t done = 0;

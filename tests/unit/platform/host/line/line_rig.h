@@ -20,8 +20,8 @@ public:
     explicit LineRig(std::unique_ptr<LineBackend> backend, bool paced = false);
     ~LineRig();
 
-    uint8_t in(uint16_t reg);
-    void out(uint16_t reg, uint8_t value);
+    uint8_t inb(uint16_t reg);
+    void outb(uint16_t reg, uint8_t value);
     void program9600N81();
     // Services the line as the idle machine does (poll on its descriptors) until the
     // condition holds or three seconds pass; returns the condition.

@@ -105,8 +105,8 @@ TEST_F(TelnetCall, CodePage437ArtPassesWithIacDoubledOnTheWire) {
 // gets his keys through: a key to stop a long screen must not wait until it has gone out.
 TEST_F(TelnetCall, CallerKeysArriveWhileOutputWaitsForTheCallerToRead) {
     peer->pump(*rig, 0);
-    for (int i = 0; i < 4000000 && (rig->in(UART_LSR) & UART_LSR_THRE); i++) rig->out(UART_THR, 'x');
-    ASSERT_FALSE(rig->in(UART_LSR) & UART_LSR_THRE);
+    for (int i = 0; i < 4000000 && (rig->inb(UART_LSR) & UART_LSR_THRE); i++) rig->outb(UART_THR, 'x');
+    ASSERT_FALSE(rig->inb(UART_LSR) & UART_LSR_THRE);
     peerWrite(sv[1], "s");
     EXPECT_EQ("s", rig->receive(1));
 }
