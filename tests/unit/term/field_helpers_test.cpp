@@ -33,7 +33,8 @@ TEST(FillField, SizeBelowOneWritesNothing) {
 TEST(TrimTrailing, CutsOnlyTheClosingBlanksInPlace) {
     struct Case { const char* in; const char* out; } cases[] = {
         {"", ""}, {"     ", ""}, {"AB  ", "AB"}, {" A B ", " A B"}, {"AB", "AB"},
-        {"A\t ", "A\t"},  // only blanks are cut
+        // Only blanks are cut.
+        {"A\t ", "A\t"},
     };
     for (const Case& c : cases) {
         char buf[16];

@@ -10,6 +10,8 @@
 namespace {
 
 TEST_F(EditorTest, ValidDateGivesThePositionToCorrectAndAlertsOnEveryRejection) {
+    // One case a line, so that each comment stays beside its case.
+    // clang-format off
     struct Case { const char* text; int16_t result; } cases[] = {
         {"02/29/88", 0},    // 1988 is a leap year
         {"02/29/90", 4},
@@ -36,6 +38,7 @@ TEST_F(EditorTest, ValidDateGivesThePositionToCorrectAndAlertsOnEveryRejection) 
         {"", 1},
         {"99999999", 1},    // one number too big for a month
     };
+    // clang-format on
     int alerts[sizeof cases / sizeof cases[0]];
     int16_t results[sizeof cases / sizeof cases[0]];
     runLocal([&] {
@@ -59,8 +62,10 @@ TEST_F(EditorTest, ValidDateGivesThePositionToCorrectAndAlertsOnEveryRejection) 
 TEST(IsLeapYear, CenturyRuleThenGregorianRule) {
     struct Case { const char* text; int16_t leap; } cases[] = {
         {"1988", 1}, {"1990", 0}, {"1900", 0}, {"2000", 1}, {"2100", 0},
-        {"88", 1}, {"0", 0}, {"", 0},        // two digits or none: 19xx
-        {"400", 1}, {"124", 1}, {"123", 0},  // three digits: 2xxx
+        // Two digits or none: 19xx.
+        {"88", 1}, {"0", 0}, {"", 0},
+        // Three digits: 2xxx.
+        {"400", 1}, {"124", 1}, {"123", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isLeapYear(c.text), c.leap) << c.text;
