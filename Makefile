@@ -7,6 +7,8 @@
 # make package builds the Debian package in $(BUILD)
 # make fuzz   builds the fuzz targets with clang in $(FUZZ_BUILD) and runs each $(FUZZ_SECONDS) s
 # make screenshots renders the demo's screens into doc/screenshots/ (the README shows them)
+# make format reformats the C++ sources in place with clang-format (.clang-format); make check
+#             fails on a file that differs (the FormatCheck test)
 # Each first installs what it needs and is missing (scripts/install-deps.sh GROUP).
 # CMAKE_FLAGS are given to CMake when it configures (CI: -DTOLVEK_WERROR=ON).
 BUILD ?= build
@@ -15,7 +17,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure tests-configured demo dos check bench package clean fuzz screenshots
+.PHONY: all deps configure tests-configured demo dos check bench package clean fuzz screenshots \
+  format
 
 all: configure
 	cmake --build $(BUILD) --target tolvek tolvek-console man-pages dos -j $(JOBS)
@@ -61,6 +64,10 @@ fuzz:
 screenshots: all
 	@sh scripts/install-deps.sh screenshots
 	sh scripts/screenshots.sh $(BUILD)/tolvek doc/screenshots
+
+format:
+	@sh scripts/install-deps.sh format
+	sh scripts/check-format.sh --fix
 
 clean:
 	rm -rf $(BUILD)

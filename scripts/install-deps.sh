@@ -3,7 +3,9 @@
 #   sh scripts/install-deps.sh [GROUP...]     (default: build)
 #   build        make, make demo, make package: the compiler, CMake, ncurses, libtelnet,
 #                and `file`, which the Debian package's generator uses
-#   check        make check and make bench add GoogleTest, tmux, python3-pyte, a telnet client
+#   check        make check and make bench add GoogleTest, tmux, python3-pyte, a telnet client,
+#                DOSBox and clang-format (the FormatCheck test)
+#   format       make format adds clang-format
 #   fuzz         make fuzz adds clang (the libFuzzer targets)
 #   screenshots  make screenshots adds tmux, python3 and ansilove
 #   all          every group, as CI needs them
@@ -12,7 +14,8 @@
 # Runs apt-get as root, or through sudo; without either it prints the line to run as root.
 set -e
 BUILD="build-essential cmake ninja-build pkg-config libncurses-dev libtelnet-dev file"
-CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet dosbox"
+CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet dosbox clang-format"
+FORMAT="clang-format"
 FUZZ="clang"
 SCREENSHOTS="tmux python3 ansilove"
 
@@ -23,9 +26,13 @@ for group in "$@"; do
   build) ;;
   check) wanted="$wanted $CHECK" ;;
   fuzz) wanted="$wanted $FUZZ" ;;
+  format) wanted="$wanted $FORMAT" ;;
   screenshots) wanted="$wanted $SCREENSHOTS" ;;
   all) wanted="$wanted $CHECK $FUZZ $SCREENSHOTS" ;;
-  *) echo "install-deps.sh: no group $group (build, check, fuzz, screenshots, all)" >&2; exit 2 ;;
+  *)
+    echo "install-deps.sh: no group $group (build, check, format, fuzz, screenshots, all)" >&2
+    exit 2
+    ;;
   esac
 done
 
