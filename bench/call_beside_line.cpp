@@ -132,15 +132,18 @@ int main() {
     }
     double program = figures.bytesPerSecond;
     printf("line alone, unpaced: %.2f MB/s — 4 MB written to THR after THRE each, read by a "
-           "loopback TCP caller, best of %d runs\n", line / 1e6, kRuns);
+           "loopback TCP caller, best of %d runs\n",
+           line / 1e6, kRuns);
     printf("text file to a raw caller, unpaced, dump console: %.2f MB/s — real binary, 1 MB "
            "text file, pageLength 0, local echo to a dump console, first byte after the clear "
            "screen to the key prompt, best of %d runs taken in turn with the line's\n",
            program / 1e6, kRuns);
     printf("text file to a raw caller against the line alone: %.2f — the two figures above, "
-           "same run\n", line > 0 ? program / line : 0);
+           "same run\n",
+           line > 0 ? program / line : 0);
     printf("node CPU a byte of that text file: %.0f ns — /proc schedstat run time of the node "
-           "over the best run, per byte received\n", figures.cpuNanosPerByte);
+           "over the best run, per byte received\n",
+           figures.cpuNanosPerByte);
     std::vector<double> lineEchoes;
     for (int64_t micros : linebench::keyEchoMicros(2000)) lineEchoes.push_back(micros / 1e3);
     std::vector<double> programEchoes = programKeyEchoes();
@@ -149,7 +152,8 @@ int main() {
         return 1;
     }
     printf("line alone, key echo p99: %.3f ms — caller key over loopback TCP, RBR read, THR "
-           "echo, %zu samples 2 ms apart\n", percentile(lineEchoes, 0.99), lineEchoes.size());
+           "echo, %zu samples 2 ms apart\n",
+           percentile(lineEchoes, 0.99), lineEchoes.size());
     printf("password key to dot, raw caller, p99: %.3f ms — real binary, %zu keys at the "
            "password prompt 60 ms apart, send to the dot's arrival\n",
            percentile(programEchoes, 0.99), programEchoes.size());

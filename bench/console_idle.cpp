@@ -64,6 +64,7 @@ int main() {
            "on the host clock with no key, CPU from wait4 rusage over wall time\n",
            100.0 * cpu / wall, kSeconds);
     printf("idle keyboard polls: %.0f per second — the same run: once idle, each call blocks "
-           "in poll() until input or the next timer tick\n", double(polls) / wall);
+           "in poll() until input or the next timer tick\n",
+           double(polls) / wall);
     return 0;
 }

@@ -29,7 +29,8 @@ struct Screen {
     void put(int row, int column, char c) {
         state.cells[(row * SCREEN_COLUMNS + column) * 2] = static_cast<uint8_t>(c);
         state.cursorRow = static_cast<uint8_t>(row);
-        state.cursorColumn = static_cast<uint8_t>(column + 1 < SCREEN_COLUMNS ? column + 1 : column);
+        state.cursorColumn = static_cast<uint8_t>(column + 1 < SCREEN_COLUMNS ? column + 1
+                                                                              : column);
     }
 };
 
@@ -99,15 +100,17 @@ int main() {
         return 1;
     }
     Screen screen;
-    const char* status = " 1 (38400) JOHN DOE                                                07:58  07:58";
+    const char* status =
+        " 1 (38400) JOHN DOE                                                07:58  07:58";
     for (int c = 0; status[c]; c++) screen.put(23, c, status[c]);
     console->present(viewOf(screen.state));
     int client = connectTo(path);
     if (client < 0) return 1;
     Bench bench(*console, client);
     bench.attach();
-    printf("console attach: %zu bytes — hello and the whole screen, as a client attaching is sent\n",
-           drain(client));
+    printf(
+        "console attach: %zu bytes — hello and the whole screen, as a client attaching is sent\n",
+        drain(client));
 
     screen.put(4, 23, '.');
     printf("console update, one character typed: %zu bytes — the diff for one password dot\n",

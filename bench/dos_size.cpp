@@ -25,7 +25,8 @@ std::map<std::string, long> mapSymbols(const std::string& path) {
     std::regex assignment(R"(^\s+0x([0-9a-f]+)\s+(__\w+) = )");
     std::smatch m;
     while (std::getline(in, line))
-        if (std::regex_search(line, m, assignment)) symbols[m[2]] = strtol(m[1].str().c_str(), nullptr, 16);
+        if (std::regex_search(line, m, assignment))
+            symbols[m[2]] = strtol(m[1].str().c_str(), nullptr, 16);
     return symbols;
 }
 
@@ -61,12 +62,18 @@ int main() {
     long heap = s["__heap_end"] - s["__heap_start"];
     long stack = SEGMENT_BYTES - s["__heap_end"];
     auto frame = largestFrame(dir + "/obj");
-    printf("TOLVEK.COM size: %ld bytes — file size of build/dos/TOLVEK.COM (loaded at 100h)\n", (long)com.st_size);
-    printf("TOLVEK.COM BSS: %ld bytes — link map, with the 4 KB interrupt stack and the stream buffers\n", bss);
-    printf("TOLVEK.COM heap: %ld bytes — link map, end of BSS to the stack; the program allocates %ld\n", heap,
-           PROGRAM_HEAP_NEED);
-    printf("TOLVEK.COM heap headroom: %ld bytes — heap less what the program allocates\n", heap - PROGRAM_HEAP_NEED);
+    printf("TOLVEK.COM size: %ld bytes — file size of build/dos/TOLVEK.COM (loaded at 100h)\n",
+           (long)com.st_size);
+    printf("TOLVEK.COM BSS: %ld bytes — link map, with the 4 KB interrupt stack and the stream "
+           "buffers\n",
+           bss);
+    printf("TOLVEK.COM heap: %ld bytes — link map, end of BSS to the stack; the program allocates "
+           "%ld\n",
+           heap, PROGRAM_HEAP_NEED);
+    printf("TOLVEK.COM heap headroom: %ld bytes — heap less what the program allocates\n",
+           heap - PROGRAM_HEAP_NEED);
     printf("TOLVEK.COM stack: %ld bytes — link map, top of the segment\n", stack);
-    printf("TOLVEK.COM largest stack frame: %ld bytes — -fstack-usage, in %s\n", frame.second, frame.first.c_str());
+    printf("TOLVEK.COM largest stack frame: %ld bytes — -fstack-usage, in %s\n", frame.second,
+           frame.first.c_str());
     return 0;
 }

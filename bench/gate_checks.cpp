@@ -28,8 +28,7 @@ void localSession() {
 void accessListSearch() {
     const int names = 10000;
     std::string list;
-    for (int i = 0; i < names; i++)
-        list += "CALLER NUMBER " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < names; i++) list += "CALLER NUMBER " + std::to_string(i) + "\r\n";
     TestMachine tm;
     tm.writeFile("ACCESS.LST", list);
     int admitted = 0;
@@ -48,8 +47,7 @@ void accessListSearch() {
 void editorKeyCost() {
     const int fields = 200, keysPerField = 13;  // twelve characters and Enter
     TestMachine tm;
-    for (int f = 0; f < fields; f++)
-        tm.at(0.5 + f, [&tm] { tm.typeText("ABCDEFGHIJKL\r"); });
+    for (int f = 0; f < fields; f++) tm.at(0.5 + f, [&tm] { tm.typeText("ABCDEFGHIJKL\r"); });
     auto start = std::chrono::steady_clock::now();
     tm.run([&] {
         localSession();

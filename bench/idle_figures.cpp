@@ -21,8 +21,6 @@ const char kWrong[] = " Wrong Password! ";
 const size_t kBurstBytes = 1000;
 const double kBurstBoundSeconds = 20;
 
-
-
 // The caller types far more than the field takes, then Enter: every byte must be read
 // before the answer to Enter comes.
 std::string burst() { return std::string(kBurstBytes, 'Z') + "\r"; }
@@ -69,13 +67,15 @@ void burstOnTheBinary() {
     bool answered = c.waitFor(kWrong, kBurstBoundSeconds, mark);
     double elapsed = seconds() - t0;
     if (answered)
-        printf("typed-ahead burst into a field, real binary: %.1f ms — %zu bytes and Enter sent at once "
+        printf("typed-ahead burst into a field, real binary: %.1f ms — %zu bytes and Enter sent at "
+               "once "
                "over loopback (raw) to the password field, until the wrong-password answer\n",
                elapsed * 1e3, kBurstBytes);
     else
-        printf("typed-ahead burst into a field, real binary: > %.0f s — not consumed within the bound "
-               "(%zu bytes and Enter over loopback)\n",
-               kBurstBoundSeconds, kBurstBytes);
+        printf(
+            "typed-ahead burst into a field, real binary: > %.0f s — not consumed within the bound "
+            "(%zu bytes and Enter over loopback)\n",
+            kBurstBoundSeconds, kBurstBytes);
     printf("node CPU idle at the password prompt: %.2f %% — /proc utime+stime over 2 s, raw "
            "loopback caller silent\n",
            idleCpu * 100);
@@ -101,9 +101,10 @@ void burstOnTheTestMachine() {
         line.setDcd(false);
     });
     tm.runMain({});
-    printf("typed-ahead burst into a field, test machine: %.1f ms — virtual time from %zu bytes and "
-           "Enter arriving at the password field to the wrong-password answer\n",
-           (answeredAt - sentAt) * 1e3, kBurstBytes);
+    printf(
+        "typed-ahead burst into a field, test machine: %.1f ms — virtual time from %zu bytes and "
+        "Enter arriving at the password field to the wrong-password answer\n",
+        (answeredAt - sentAt) * 1e3, kBurstBytes);
 }
 
 void pacedFile(int rate) {
@@ -134,13 +135,15 @@ void pacedFile(int rate) {
     double limit = rate / 10.0;
     c.dropLine();
     gate.waitExit();
-    printf("text file paced at %d bit/s: %.0f bytes/s — %zu-byte file to a raw loopback caller, first "
-           "byte after the clear screen to the key prompt%s\n",
-           rate, rateBytes, text.size(), done ? "" : " (prompt not reached within 30 s)");
-    printf("text file paced at %d bit/s against its limit: %.1f %% — %.0f bytes/s at 10 bits a byte\n",
-           rate, 100 * rateBytes / limit, limit);
-    printf("node CPU while paced at %d bit/s: %.1f %% — /proc utime+stime over the same stretch\n", rate,
-           cpu * 100);
+    printf(
+        "text file paced at %d bit/s: %.0f bytes/s — %zu-byte file to a raw loopback caller, first "
+        "byte after the clear screen to the key prompt%s\n",
+        rate, rateBytes, text.size(), done ? "" : " (prompt not reached within 30 s)");
+    printf(
+        "text file paced at %d bit/s against its limit: %.1f %% — %.0f bytes/s at 10 bits a byte\n",
+        rate, 100 * rateBytes / limit, limit);
+    printf("node CPU while paced at %d bit/s: %.1f %% — /proc utime+stime over the same stretch\n",
+           rate, cpu * 100);
 }
 
 // A caller on a socket pair with small buffers who reads nothing: the node's output queue

@@ -19,7 +19,8 @@ using namespace linebench;
 void throughput() {
     const size_t total = 4 << 20;
     printf("line unpaced throughput: %.1f MB/s — %zu MB written to THR after THRE each, "
-           "read by a loopback TCP caller\n", unpacedBytesPerSecond(total) / 1e6, total >> 20);
+           "read by a loopback TCP caller\n",
+           unpacedBytesPerSecond(total) / 1e6, total >> 20);
 }
 
 void roundTrip() {
@@ -59,7 +60,8 @@ void idleCpu() {
     while (nowMicros() - start < 3000000) port.idle();
     double share = (cpuSeconds() - cpu0) / ((nowMicros() - start) / 1e6) * 100;
     printf("line idle connected CPU: %.3f %% of a core — 3 s of a connected caller sending "
-           "nothing, the machine waking at each BIOS tick\n", share);
+           "nothing, the machine waking at each BIOS tick\n",
+           share);
 }
 
 }  // namespace

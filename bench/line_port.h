@@ -154,10 +154,8 @@ inline std::vector<int64_t> keyEchoMicros(int samples) {
         done = true;
     });
     while (!done) {
-        if (port.inb(UART_LSR) & UART_LSR_DR)
-            port.put(port.inb(UART_RBR));
-        else
-            port.idle();
+        if (port.inb(UART_LSR) & UART_LSR_DR) port.put(port.inb(UART_RBR));
+        else port.idle();
     }
     callerSide.join();
     std::sort(micros.begin(), micros.end());

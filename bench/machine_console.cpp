@@ -20,7 +20,8 @@ double cpuSeconds() {
 }
 
 // Writes `line` until at least `total` characters have gone out; characters per CPU second.
-double charactersPerSecond(const std::string& line, size_t visiblePerLine, size_t total, bool hook) {
+double charactersPerSecond(const std::string& line, size_t visiblePerLine, size_t total,
+                           bool hook) {
     TestMachine tm;
     if (hook) {
         savedVideo = pcGetVector(0x10);
@@ -48,8 +49,14 @@ int main() {
     double p = charactersPerSecond(plain, plain.size(), total, false);
     double c = charactersPerSecond(coloured, 13 * 5 + 2, total, false);
     double h = charactersPerSecond(plain, plain.size(), total, true);
-    printf("console plain text: %.2f M chars/s — 80-column lines with CR LF (scrolling), dosPrintf through the ANSI driver and int 10h, per CPU second\n", p / 1e6);
-    printf("console coloured text: %.2f M chars/s — an SGR sequence every 5 visible characters, counted in visible characters per CPU second\n", c / 1e6);
-    printf("console with hook on 10h: %.2f M chars/s — plain lines with a program routine on vector 10h chaining each call\n", h / 1e6);
+    printf("console plain text: %.2f M chars/s — 80-column lines with CR LF (scrolling), dosPrintf "
+           "through the ANSI driver and int 10h, per CPU second\n",
+           p / 1e6);
+    printf("console coloured text: %.2f M chars/s — an SGR sequence every 5 visible characters, "
+           "counted in visible characters per CPU second\n",
+           c / 1e6);
+    printf("console with hook on 10h: %.2f M chars/s — plain lines with a program routine on "
+           "vector 10h chaining each call\n",
+           h / 1e6);
     return 0;
 }

@@ -31,6 +31,7 @@ int main() {
         return 1;
     }
     printf("peak memory of a node: %ld KiB — peak resident set (ru_maxrss) of the real binary "
-           "through a whole remote password call\n", usage.ru_maxrss);
+           "through a whole remote password call\n",
+           usage.ru_maxrss);
     return 0;
 }

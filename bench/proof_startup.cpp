@@ -21,7 +21,8 @@ int main() {
         pollfd p{listener, POLLIN, 0};
         int caller = poll(&p, 1, 10000) > 0 ? accept(listener, nullptr, nullptr) : -1;
         char c;
-        if (caller >= 0 && proof::readByte(caller, 10000, &c)) ms.push_back(proof::secondsSince(start) * 1000);
+        if (caller >= 0 && proof::readByte(caller, 10000, &c))
+            ms.push_back(proof::secondsSince(start) * 1000);
         if (caller >= 0) close(caller);  // the caller hangs up: the node ends as lost
         close(listener);
         waitpid(pid, nullptr, 0);
@@ -33,7 +34,8 @@ int main() {
     }
     std::sort(ms.begin(), ms.end());
     printf("start-up to first byte sent, median: %.2f ms — real binary, remote call on a loopback "
-           "socket it connects to, fork to first byte read, %zu runs\n", ms[ms.size() / 2], ms.size());
+           "socket it connects to, fork to first byte read, %zu runs\n",
+           ms[ms.size() / 2], ms.size());
     printf("start-up to first byte sent, slowest: %.2f ms — same runs\n", ms.back());
     return 0;
 }

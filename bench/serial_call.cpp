@@ -1,7 +1,7 @@
 // Whole-call figures of the built binary with the caller on loopback telnet: keystroke-to-dot
 // latency at the password prompt at the rates drop files name (57600 has no divisor in the
-// driver, so the UART keeps the rate it powered on with), a large text file to the caller unpaged and paced, and the
-// CPU the node costs while the caller idles at a prompt.
+// driver, so the UART keeps the rate it powered on with), a large text file to the caller unpaged
+// and paced, and the CPU the node costs while the caller idles at a prompt.
 #include <stdio.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,7 +16,6 @@
 #include "tests/support/e2e/remote_call.h"
 
 namespace {
-
 
 struct Call {
     GateDirectory dir;
@@ -35,8 +34,9 @@ struct Call {
         dir.writeGateFiles(config, drop, "NOTICE.TXT", text);
         uint16_t port = freeLoopbackPort();
         gate = std::make_unique<GateProcess>(
-            dir, std::map<std::string, std::string>{
-                     {"TOLVEK_COM2", "listen:127.0.0.1:" + std::to_string(port) + ",telnet" + options}});
+            dir,
+            std::map<std::string, std::string>{
+                {"TOLVEK_COM2", "listen:127.0.0.1:" + std::to_string(port) + ",telnet" + options}});
         caller.connectTo(port);
     }
 };
@@ -45,7 +45,6 @@ double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, (size_t)(p * v.size()))];
 }
-
 
 // Each key at the password prompt, timed from its send to its dot; a wrong password of
 // twelve keys brings the prompt back. False when a dot or the prompt does not come. Keys
@@ -90,10 +89,12 @@ void keystrokeLatencyAndIdleCpu() {
     c.hangUp();
     call.gate->waitExit();
     if (!typed) return;
-    printf("password keystroke to dot p50: %.2f ms — loopback telnet caller, %zu keys 60 ms apart, time from send to the dot's arrival\n",
+    printf("password keystroke to dot p50: %.2f ms — loopback telnet caller, %zu keys 60 ms apart, "
+           "time from send to the dot's arrival\n",
            percentile(latencies, 0.5), latencies.size());
     printf("password keystroke to dot p99: %.2f ms — same run\n", percentile(latencies, 0.99));
-    printf("node CPU idle at the password prompt: %.2f %% — /proc utime+stime over 3 s with the caller silent\n",
+    printf("node CPU idle at the password prompt: %.2f %% — /proc utime+stime over 3 s with the "
+           "caller silent\n",
            idleCpu * 100);
 }
 
@@ -110,13 +111,14 @@ void keystrokeLatencyAt(int rate) {
         call.gate->waitExit();
         if (!typed) {
             printf("password keystroke to dot at %d bit/s: no dot within 5 s — unpaced loopback "
-                   "telnet caller\n", rate);
+                   "telnet caller\n",
+                   rate);
             return;
         }
     }
     printf("password keystroke to dot at %d bit/s p50: %.2f ms — unpaced loopback telnet caller, "
-           "DOOR.SYS lines 2 and 5 both %d, %zu keys 60 ms apart in %d calls\n", rate,
-           percentile(latencies, 0.5), rate, latencies.size(), calls);
+           "DOOR.SYS lines 2 and 5 both %d, %zu keys 60 ms apart in %d calls\n",
+           rate, percentile(latencies, 0.5), rate, latencies.size(), calls);
     printf("password keystroke to dot at %d bit/s p99: %.2f ms — same run\n", rate,
            percentile(latencies, 0.99));
 }
@@ -136,11 +138,12 @@ void fileThroughput(const char* name, int connectRate, int rate, const std::stri
     double rateBytes = (c.received().size() - mark) / elapsed;
     c.hangUp();
     call.gate->waitExit();
-    printf("%s: %.0f bytes/s — %zu-byte text file, pageLength 0, first byte after the clear screen to the key prompt\n",
+    printf("%s: %.0f bytes/s — %zu-byte text file, pageLength 0, first byte after the clear screen "
+           "to the key prompt\n",
            name, rateBytes, text.size());
     if (limit > 0)
-        printf("%s against its limit: %.1f %% — %.0f bytes/s is 38400 bit/s at 10 bits a byte\n", name,
-               100 * rateBytes / limit, limit);
+        printf("%s against its limit: %.1f %% — %.0f bytes/s is 38400 bit/s at 10 bits a byte\n",
+               name, 100 * rateBytes / limit, limit);
 }
 
 }  // namespace
@@ -150,6 +153,7 @@ int main() {
     keystrokeLatencyAndIdleCpu();
     for (int rate : {300, 2400, 38400, 57600}) keystrokeLatencyAt(rate);
     fileThroughput("text file to the caller, unpaced", 9600, 38400, "", 1 << 20, 0);
-    fileThroughput("text file to the caller, paced at 38400 bit/s", 9600, 38400, ",paced", 512, 3840);
+    fileThroughput("text file to the caller, paced at 38400 bit/s", 9600, 38400, ",paced", 512,
+                   3840);
     return 0;
 }

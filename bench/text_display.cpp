@@ -46,7 +46,8 @@ void showFileThroughput() {
         drawStatus(STATUS_PAGE_MAIN);
         showFile("BIG.TXT");
     });
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printf("showFile local throughput: %.2f MB/s — 1 MB text file, pageLength 0, local session on "
            "the test machine, wall time of one showFile call\n",
            size / seconds / 1e6);
@@ -117,7 +118,8 @@ void cpuAtMorePrompt() {
                100.0 * (cpuAfter - cpuBefore) / wall, wall);
     }
     std::string cleanup = "rm -rf '" + d + "'";
-    if (system(cleanup.c_str()) != 0) {}
+    if (system(cleanup.c_str()) != 0) {
+    }
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (code != 1) fuzzFail("a missing configuration ended with %d", code);
             return;
         }
-        if (code != TestMachine::kReturned) fuzzFail("reading the configuration ended with %d", code);
+        if (code != TestMachine::kReturned)
+            fuzzFail("reading the configuration ended with %d", code);
         checkGateConfig();
     });
     return 0;

@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (decoded.size() > peerSize) fail("more bytes decoded than the peer sent");
     if (countIacs(rest, peerSize) == 0 && decoded != collapseCrPairs(rest, peerSize))
         fail("plain bytes changed on the way in");
-    size_t decodedIacs = countIacs(reinterpret_cast<const uint8_t*>(decoded.data()), decoded.size());
+    size_t decodedIacs = countIacs(reinterpret_cast<const uint8_t*>(decoded.data()),
+                                   decoded.size());
     if (decodedIacs * 2 > countIacs(rest, peerSize)) fail("a 0xFF came through unescaped");
 
     const uint8_t* out = rest + peerSize;

@@ -15,7 +15,7 @@
 #include "util/file_test.h"
 #include "util/text_compare.h"
 
-enum { LIST_PIECE = 98 };  // a line is read in pieces of at most this many characters
+enum { LIST_PIECE = 98 };       // a line is read in pieces of at most this many characters
 enum { LIST_END_MARK = '\t' };  // a line beginning with a TAB ends the list
 
 enum CreateResult { LIST_CREATED, LIST_NOT_CREATED, LIST_ALREADY_THERE };
@@ -30,8 +30,7 @@ static void localRefusal(const char* notice) {
 // Only the file this call created is removed.
 static CreateResult createList(const char* path) {
     DosFile* f = dosFopen(path, "wtx");  // create new: an existing file is never touched
-    if (!f)
-        return dosLastError() == DOS_ERR_FILE_EXISTS ? LIST_ALREADY_THERE : LIST_NOT_CREATED;
+    if (!f) return dosLastError() == DOS_ERR_FILE_EXISTS ? LIST_ALREADY_THERE : LIST_NOT_CREATED;
     int written = dosFputs("9999\n", f);
     if (dosFclose(f) != 0 || written != 0) {
         dosRemove(path);
@@ -47,23 +46,18 @@ static int listHolds(DosFile* f, const char* name) {
     char piece[LIST_PIECE + 1];
     while (dosFgets(piece, sizeof piece, f) && piece[0] != LIST_END_MARK) {
         size_t n = strlen(piece);
-        if (n > 0 && piece[n - 1] == '\n')
-            piece[n - 1] = '\0';
-        if (sameTextIgnoringCase(piece, name))
-            return 1;
+        if (n > 0 && piece[n - 1] == '\n') piece[n - 1] = '\0';
+        if (sameTextIgnoringCase(piece, name)) return 1;
     }
     return 0;
 }
 
 int checkAccessList(const char* path) {
-    if (sameTextIgnoringCase(SessionInfo.userName, GateConfig.exemptName))
-        return 1;
+    if (sameTextIgnoringCase(SessionInfo.userName, GateConfig.exemptName)) return 1;
     if (fileMissing(path)) {
         CreateResult made = createList(path);
-        if (made == LIST_NOT_CREATED)
-            localRefusal("\r\nUnable to Create Access File!\r\n");
-        if (made != LIST_ALREADY_THERE)
-            return 0;
+        if (made == LIST_NOT_CREATED) localRefusal("\r\nUnable to Create Access File!\r\n");
+        if (made != LIST_ALREADY_THERE) return 0;
     }
     DosFile* f = dosFopen(path, "rt");
     if (!f) {

@@ -17,7 +17,7 @@ GateConfigRecord GateConfig = {
 };
 
 enum {
-    REST_LIMIT = 98,           // what is dropped behind most values
+    REST_LIMIT = 98,            // what is dropped behind most values
     TEXT_FILE_REST_LIMIT = 79,  // behind the text file's name
     MESSAGE_LIMIT = 79,
 };

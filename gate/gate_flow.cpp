@@ -21,8 +21,8 @@ static const char DEFAULT_CONFIG[] = "TOLVEK.CNF";
 
 enum : uint16_t {
     BANNER_TICKS = 36,
-    PROCEED_TICKS = 45,   // after the message to a caller who passed a check
-    NOTICE_TICKS = 90,    // after the message in the notice-only mode
+    PROCEED_TICKS = 45,  // after the message to a caller who passed a check
+    NOTICE_TICKS = 90,   // after the message in the notice-only mode
 };
 enum { ANSWER_SIZE = 10 };  // nine positions and the terminator
 
@@ -54,8 +54,9 @@ void showBanner(int code) {
     char question[96];
     fillField(answer, ANSWER_SIZE);
     if (ansiMode) {
-        snprintf(question, sizeof question, "\r\n%sDo you wish to continue %s(%sY%s/n): ",
-                 COLOUR_CYAN, COLOUR_NORMAL, COLOUR_RED, COLOUR_NORMAL);
+        snprintf(question, sizeof question,
+                 "\r\n%sDo you wish to continue %s(%sY%s/n): ", COLOUR_CYAN, COLOUR_NORMAL,
+                 COLOUR_RED, COLOUR_NORMAL);
     } else {
         snprintf(question, sizeof question, "\r\nDo you wish to continue (Y/n): ");
     }
@@ -82,16 +83,14 @@ void showBanner(int code) {
 
 [[noreturn]] static void runGateCheck(void) {
     switch (GateConfig.gateMode) {
-    case GATE_ASK:
-        askToContinue();
+    case GATE_ASK: askToContinue();
     case GATE_PASSWORD:
         if (checkPassword() == 0) proceed();
         denyWithNotice("\r\nPassword Failure\r\n");
     case GATE_ACCESS_LIST:
         if (checkAccessList(GateConfig.accessListFile)) proceed();
         denyWithNotice("\r\nUsername Not in Access List\r\n");
-    default:
-        noticeOnly();
+    default: noticeOnly();
     }
 }
 

@@ -40,10 +40,8 @@ int checkPassword(void) {
     int16_t length = (int16_t)strlen(GateConfig.gatePassword);
     for (int t = 0; t < PASSWORD_TRIES; t++) {
         readEntry(entry, length);
-        if (sameTextIgnoringCase(entry, GateConfig.gatePassword))
-            return 0;
-        if (t < PASSWORD_TRIES - 1)
-            sayWrong(entry, sizeof entry, PASSWORD_TRIES - 1 - t);
+        if (sameTextIgnoringCase(entry, GateConfig.gatePassword)) return 0;
+        if (t < PASSWORD_TRIES - 1) sayWrong(entry, sizeof entry, PASSWORD_TRIES - 1 - t);
     }
     sendColour(COLOUR_RED);
     sendLine("\r\n\r\nSorry, you have failed to enter the correct password.", 1, 1);

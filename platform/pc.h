@@ -40,7 +40,9 @@ struct FarPtr {
     uint16_t segment;
     uint16_t offset;
 };
-inline bool operator==(FarPtr a, FarPtr b) { return a.segment == b.segment && a.offset == b.offset; }
+inline bool operator==(FarPtr a, FarPtr b) {
+    return a.segment == b.segment && a.offset == b.offset;
+}
 inline bool operator!=(FarPtr a, FarPtr b) { return !(a == b); }
 
 // A program routine that serves an interrupt. It receives the caller's registers and may
@@ -97,11 +99,11 @@ struct DosFile;  // an open stream; opaque
 // Returns null on failure; dosLastError() then tells the DOS error code.
 DosFile* dosFopen(const char* path, const char* mode);
 int dosFclose(DosFile* f);
-int dosFgetc(DosFile* f);                 // next byte 0-255, or -1 at the end (text: Ctrl-Z ends)
-int dosUngetc(int c, DosFile* f);         // one byte of push-back
+int dosFgetc(DosFile* f);          // next byte 0-255, or -1 at the end (text: Ctrl-Z ends)
+int dosUngetc(int c, DosFile* f);  // one byte of push-back
 char* dosFgets(char* buf, int size, DosFile* f);  // as fgets: at most size - 1 bytes, keeps LF
 int dosFeof(DosFile* f);
-void dosRewind(DosFile* f);               // seek to the first byte, clears end-of-file
+void dosRewind(DosFile* f);  // seek to the first byte, clears end-of-file
 int dosFputc(int c, DosFile* f);
 int dosFputs(const char* s, DosFile* f);
 int dosFprintf(DosFile* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -136,12 +138,12 @@ void dosCloseHandle(int handle);  // int 21h function 3Eh
 
 // ---- Drive, directory, command interpreter -------------------------------------------------
 
-int dosGetDrive(void);             // 0 = A:, 2 = C:, ...
+int dosGetDrive(void);  // 0 = A:, 2 = C:, ...
 void dosSetDrive(int drive);
 // The current directory as a full path with its drive ("C:\DOORS\GATE"); 0 on success,
 // -1 when it does not fit in size bytes.
 int dosGetCwd(char* buf, int size);
-int dosChdir(const char* path);    // 0 on success, else a DOS error code
+int dosChdir(const char* path);  // 0 on success, else a DOS error code
 
 // Runs a command line through the command interpreter (COMSPEC /c line). The line
 // "COMMAND" alone starts the interpreter interactively on the local screen. Returns the
@@ -166,8 +168,8 @@ struct DosDateTime {
     uint8_t hundredths;
 };
 void dosLocalTime(struct DosDateTime* out);  // the same moment as dosTime(), local time
-void dosTimeOfDay(char out[9]);               // "hh:mm:ss" (_strtime)
-void dosDateText(char out[9]);                // "mm/dd/yy" (_strdate)
+void dosTimeOfDay(char out[9]);              // "hh:mm:ss" (_strtime)
+void dosDateText(char out[9]);               // "mm/dd/yy" (_strdate)
 // int 21h function 2Ch: get time. Reading the clock makes DOS notice the BIOS midnight flag.
 void dosGetTime(uint8_t* hour, uint8_t* minute, uint8_t* second, uint8_t* hundredths);
 

@@ -69,7 +69,8 @@ int16_t comAbsent(void) {
 static void enableFifos(void) {
     pcOut(ComPort.fcr, UART_FCR_ENABLE | UART_FCR_TRIGGER_14);
     uint8_t idle = UART_LSR_THRE | UART_LSR_TEMT;
-    if ((pcIn(ComPort.lsr) & idle) != idle) pcOut(ComPort.fcr, UART_FCR_ENABLE | UART_FCR_TRIGGER_1);
+    if ((pcIn(ComPort.lsr) & idle) != idle)
+        pcOut(ComPort.fcr, UART_FCR_ENABLE | UART_FCR_TRIGGER_1);
 }
 
 // The ring exists before the handler is installed, and the handler before the UART and the

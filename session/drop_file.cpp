@@ -14,7 +14,7 @@ enum {
     FAST_PORT_RATE = 19200,  // line 5 "Y": the BBS runs the port locked at this rate
     PATH_SIZE = 80,
     TOKEN_SIZE = 16,
-    PORT_DIGITS_AT = 3,      // "COM1:" names its port in the fourth character on
+    PORT_DIGITS_AT = 3,  // "COM1:" names its port in the fourth character on
     PORT_DIGITS = 3,
 };
 

@@ -38,12 +38,8 @@ int16_t operatorKey(int16_t code) {
     case KEY_HOME: return showPage(STATUS_PAGE_MAIN);
     case KEY_END: return showPage(STATUS_PAGE_KEY_HELP);
     case KEY_PGDN: return showPage(STATUS_PAGE_CALLER_INFO);
-    case KEY_UP:
-        timeAdjust = (int16_t)(timeAdjust + TIME_STEP_MINUTES);
-        return KEY_NONE;
-    case KEY_DOWN:
-        timeAdjust = (int16_t)(timeAdjust - TIME_STEP_MINUTES);
-        return KEY_NONE;
+    case KEY_UP: timeAdjust = (int16_t)(timeAdjust + TIME_STEP_MINUTES); return KEY_NONE;
+    case KEY_DOWN: timeAdjust = (int16_t)(timeAdjust - TIME_STEP_MINUTES); return KEY_NONE;
     case KEY_CTRL_F10: return KEY_CTRL_F10;
     default: return KEY_NONE;  // other keys without a character, and character 255
     }

@@ -9,11 +9,11 @@
 extern FarPtr savedVideoVector;
 extern FarPtr savedBreakVector;
 
-int startSession(void);                   // 0, or ends the program with code 1
+int startSession(void);  // 0, or ends the program with code 1
 [[noreturn]] void endSession(int code);
-[[noreturn]] void lostCarrier(void);      // "Lost Carrier!" locally, exit code 0, no notice
-void clearWindow(void);                   // blank rows 0-22, cursor home
+[[noreturn]] void lostCarrier(void);  // "Lost Carrier!" locally, exit code 0, no notice
+void clearWindow(void);               // blank rows 0-22, cursor home
 void openCallerPort(void);
-void ignoreBreak(union REGS* r);          // vectors 23h and 1Bh during the session
+void ignoreBreak(union REGS* r);  // vectors 23h and 1Bh during the session
 
 #endif

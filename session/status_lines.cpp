@@ -61,14 +61,12 @@ static void putStatusLine(const char* line) {
 
 static void mainPageLines(char* first, char* second, const char* clock) {
     char rate[8];
-    if (localMode)
-        snprintf(rate, sizeof rate, "%-5s", "Local");
+    if (localMode) snprintf(rate, sizeof rate, "%-5s", "Local");
     else  // a rate above 32767 is shown as the unsigned number the BBS meant
         snprintf(rate, sizeof rate, "%5u", (unsigned)(uint16_t)SessionInfo.connectRate);
     snprintf(first, STATUS_LINE_SIZE, "%s%2d (%s) %-35s                     %s  %c%c%s%c%s%c%c\n",
-             STATUS_GREY, SessionInfo.nodeNumber, rate, SessionInfo.userName,
-             SessionInfo.loginTime, clock[0], clock[1], STATUS_BLINK, ':', STATUS_GREY,
-             clock[3], clock[4]);
+             STATUS_GREY, SessionInfo.nodeNumber, rate, SessionInfo.userName, SessionInfo.loginTime,
+             clock[0], clock[1], STATUS_BLINK, ':', STATUS_GREY, clock[3], clock[4]);
     snprintf(second, STATUS_LINE_SIZE,
              " %s  TO = %4ld    Level = %3d    U = %4ld    D = %4ld        [End]=Keys",
              SessionInfo.lastCallDate, (long)SessionInfo.timesOn, SessionInfo.securityLevel,

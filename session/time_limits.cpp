@@ -15,9 +15,7 @@ int16_t lowTimeWarning;
 enum { IDLE_LIMIT_SECONDS = 240, WARNING_MINUTES = 5, IDLE_PAUSE_TICKS = 18 };
 
 // a - b as a 32-bit signed difference, wrapping as the 16-bit compilers did.
-static int32_t secondsBetween(int32_t a, int32_t b) {
-    return (int32_t)((uint32_t)a - (uint32_t)b);
-}
+static int32_t secondsBetween(int32_t a, int32_t b) { return (int32_t)((uint32_t)a - (uint32_t)b); }
 
 void checkTimeLeft(void) {
     if (chatActive) return;  // the operator's chat never ends the session

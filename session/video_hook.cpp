@@ -56,8 +56,7 @@ void videoHook(union REGS* r) {
     case VIDEO_TELETYPE:
         if (r->h.al == ASCII_LF) hookLineFeed(r);
         break;
-    default:
-        break;
+    default: break;
     }
     pcChain(savedVideoVector, r);
 }

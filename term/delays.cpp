@@ -7,13 +7,13 @@
 
 enum : uint8_t {
     INT_TIMER_BIOS = 0x1A,
-    TIMER_READ_TICKS = 0x00,   // AH: CX:DX the ticks since midnight, AL the midnight flag
+    TIMER_READ_TICKS = 0x00,  // AH: CX:DX the ticks since midnight, AL the midnight flag
     PIT_CONTROL_PORT = 0x43,
     PIT_CHANNEL2_PORT = 0x42,
     PIT_CHANNEL2_SQUARE = 0xB6,  // channel 2, low then high byte, mode 3, binary count
     SPEAKER_PORT = 0x61,
-    SPEAKER_GATE = 0x01,       // timer channel 2 runs
-    SPEAKER_DATA = 0x02,       // its output drives the speaker
+    SPEAKER_GATE = 0x01,  // timer channel 2 runs
+    SPEAKER_DATA = 0x02,  // its output drives the speaker
     BEL = 7,
 };
 enum : uint16_t { BDA_MIDNIGHT_FLAG = 0x70 };
@@ -59,7 +59,7 @@ void playTone(uint16_t hz, uint16_t ticks) {
     setToneFrequency(hz);
     pcOut(SPEAKER_PORT, pcIn(SPEAKER_PORT) | SPEAKER_GATE | SPEAKER_DATA);
     delayTicks(ticks);
-    pcOut(SPEAKER_PORT, pcIn(SPEAKER_PORT) & (uint8_t)~(SPEAKER_GATE | SPEAKER_DATA));
+    pcOut(SPEAKER_PORT, pcIn(SPEAKER_PORT) & (uint8_t) ~(SPEAKER_GATE | SPEAKER_DATA));
 }
 
 void alertTone(void) {

@@ -38,8 +38,7 @@ void fillField(char* buf, int16_t size) {
 
 char* trimTrailing(char* s) {
     size_t n = strlen(s);
-    while (n > 0 && s[n - 1] == ' ')
-        s[--n] = '\0';
+    while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
     return s;
 }
 
@@ -58,20 +57,16 @@ static int isAsciiLetter(int16_t key) {
 // Keys 128 and up, extended keys and negative codes all fall outside the printable range,
 // so a key with bit 7 set is never accepted. '#' marks an input position that no key fits.
 int maskAccepts(int16_t key, int m) {
-    if (!isPrintable(key))
-        return 0;
+    if (!isPrintable(key)) return 0;
     switch (m) {
-    case '9':
-        return key >= '0' && key <= '9';
+    case '9': return key >= '0' && key <= '9';
     case 'A':
     case 'a':
         return isAsciiLetter(key) || key == ' ' || key == '\'' || key == '.' || key == ':' ||
                key == ';';
     case 'X':
-    case 'x':
-        return 1;
-    default:
-        return 0;
+    case 'x': return 1;
+    default: return 0;
     }
 }
 
@@ -80,8 +75,7 @@ int maskAccepts(int16_t key, int m) {
 // The session's own ways out (time, inactivity, carrier, operator keys) act inside these.
 static int16_t waitForKey(void) {
     int16_t key;
-    while ((key = readKey()) == KEY_NONE)
-        checkIdle();
+    while ((key = readKey()) == KEY_NONE) checkIdle();
     return key;
 }
 
@@ -96,10 +90,8 @@ static void findInputPositions(const char* mask, int16_t n) {
     fieldFirst = -1;
     fieldLast = -1;
     for (int16_t i = 0; i < n; i++) {
-        if (!isMaskChar(mask[i]))
-            continue;
-        if (fieldFirst < 0)
-            fieldFirst = i;
+        if (!isMaskChar(mask[i])) continue;
+        if (fieldFirst < 0) fieldFirst = i;
         fieldLast = i;
     }
     if (fieldFirst < 0)  // no input position: fieldCursor never reaches fieldLast
@@ -122,32 +114,25 @@ static void backOverField(char* buf, const char* mask) {
 }
 
 static void typeIntoField(char* buf, const char* mask, int16_t key) {
-    if (fieldCursor < 0 || fieldCursor > fieldLast || !maskAccepts(key, mask[fieldCursor]))
-        return;
+    if (fieldCursor < 0 || fieldCursor > fieldLast || !maskAccepts(key, mask[fieldCursor])) return;
     buf[fieldCursor] = (char)key;
     sendChar(echoDots ? '.' : key);
     fieldCursor++;
-    while (fieldCursor <= fieldLast && !isMaskChar(mask[fieldCursor]))
-        sendChar(buf[fieldCursor++]);
+    while (fieldCursor <= fieldLast && !isMaskChar(mask[fieldCursor])) sendChar(buf[fieldCursor++]);
 }
 
 int16_t editPass(char* buf, const char* mask, int16_t start) {
     int16_t n = fieldLength(buf, mask);
     findInputPositions(mask, n);
     fieldCursor = fieldFirst;
-    if (start != -1)
-        fieldCursor = start > n ? n : start;  // never beyond the buffer's end
+    if (start != -1) fieldCursor = start > n ? n : start;  // never beyond the buffer's end
     for (;;) {
         lastActivity = dosTime();  // every key, taken or ignored, restarts the idle limit
         int16_t key = waitForKey();
-        if (key == KEY_STATUS_REDRAWN)
-            sendColour(COLOUR_WHITE);
-        else if (key == CHAR_ENTER)
-            return fieldCursor;
-        else if (key == CHAR_BACKSPACE)
-            backOverField(buf, mask);
-        else
-            typeIntoField(buf, mask, key);
+        if (key == KEY_STATUS_REDRAWN) sendColour(COLOUR_WHITE);
+        else if (key == CHAR_ENTER) return fieldCursor;
+        else if (key == CHAR_BACKSPACE) backOverField(buf, mask);
+        else typeIntoField(buf, mask, key);
     }
 }
 
@@ -157,8 +142,7 @@ int16_t editPass(char* buf, const char* mask, int16_t start) {
 static int16_t drawTemplateField(char* buf, const char* templ) {
     int16_t k = 0;
     for (; templ[k] != '\0' && buf[k] != '\0'; k++) {
-        if (!isMaskChar(templ[k]))
-            buf[k] = templ[k];
+        if (!isMaskChar(templ[k])) buf[k] = templ[k];
         sendChar((uint8_t)buf[k]);
     }
     return k;
@@ -168,22 +152,18 @@ static int16_t drawTemplateField(char* buf, const char* templ) {
 static int16_t untemplatedStart(const char* buf) {
     int16_t len = (int16_t)strlen(buf);
     int16_t start;
-    if (buf[0] == ' ')
-        start = 0;
+    if (buf[0] == ' ') start = 0;
     else {
         start = len;
-        while (start > 0 && buf[start - 1] == ' ')
-            start--;
-        if (start == len)
-            start = len - 1;
+        while (start > 0 && buf[start - 1] == ' ') start--;
+        if (start == len) start = len - 1;
     }
     return start <= 0 ? 1 : start;
 }
 
 static void buildMask(char* mask, const char* buf, int16_t lettersOnly) {
     size_t n = strlen(buf);
-    if (n > FIELD_MAX)
-        n = FIELD_MAX;
+    if (n > FIELD_MAX) n = FIELD_MAX;
     memset(mask, lettersOnly ? 'A' : 'X', n);
     mask[n] = '\0';
 }
@@ -195,22 +175,16 @@ static void echoLeadingLiterals(const char* buf, const char* mask) {
 
 // Puts the screen cursor from index p onto index v - 1 (never past the buffer's end) and
 // returns where the next pass starts.
-static int16_t placeCursorForCorrection(const char* buf, const char* mask, int16_t p,
-                                        int16_t v) {
+static int16_t placeCursorForCorrection(const char* buf, const char* mask, int16_t p, int16_t v) {
     int16_t n = fieldLength(buf, mask);
-    if (v < 1)
-        v = 1;
-    if (v - 1 > n)
-        v = n + 1;
-    if (p >= v)
-        cursorLeft(1, p - v + 1);
-    for (int16_t i = p; i <= v - 2; i++)
-        sendChar((uint8_t)buf[i]);
+    if (v < 1) v = 1;
+    if (v - 1 > n) v = n + 1;
+    if (p >= v) cursorLeft(1, p - v + 1);
+    for (int16_t i = p; i <= v - 2; i++) sendChar((uint8_t)buf[i]);
     return v - 1;
 }
 
-static int16_t validationLoop(char* buf, const char* mask, int16_t start,
-                              FieldValidator validate) {
+static int16_t validationLoop(char* buf, const char* mask, int16_t start, FieldValidator validate) {
     for (int rejections = 0;;) {
         int16_t p = editPass(buf, mask, start);
         int16_t v = validate ? validate(buf) : 0;
@@ -218,8 +192,7 @@ static int16_t validationLoop(char* buf, const char* mask, int16_t start,
             newLines(1);
             return p;
         }
-        if (++rejections == VALIDATE_TRIES)
-            return -1;
+        if (++rejections == VALIDATE_TRIES) return -1;
         start = placeCursorForCorrection(buf, mask, p, v);
     }
 }
@@ -230,8 +203,7 @@ static void packField(char* buf, const char* templ) {
     if (templ) {
         int16_t out = 0;
         for (int16_t i = 0; templ[i] != '\0' && buf[i] != '\0'; i++)
-            if (isMaskChar(templ[i]))
-                buf[out++] = buf[i];
+            if (isMaskChar(templ[i])) buf[out++] = buf[i];
         buf[out] = '\0';
     }
     trimTrailing(buf);
@@ -246,8 +218,7 @@ int16_t editField(char* buf, const char* templ, int16_t compact, FieldValidator 
     if (templ) {
         showCursor(0);
         int16_t drawn = drawTemplateField(buf, templ);
-        if (drawn > 0)
-            cursorLeft(1, drawn);
+        if (drawn > 0) cursorLeft(1, drawn);
         showCursor(1);
     } else {
         buildMask(mask, buf, lettersOnly);
@@ -256,8 +227,7 @@ int16_t editField(char* buf, const char* templ, int16_t compact, FieldValidator 
     }
     echoLeadingLiterals(buf, useMask);
     int16_t result = validationLoop(buf, useMask, start, validate);
-    if (compact)
-        packField(buf, templ);
+    if (compact) packField(buf, templ);
     return result;
 }
 
@@ -266,8 +236,7 @@ int16_t editField(char* buf, const char* templ, int16_t compact, FieldValidator 
 // Its echo goes to standard output locally, and byte by byte to the caller.
 static void echoLineChar(int16_t key) {
     dosPutchar(key);
-    if (!localMode)
-        comPutByte((uint8_t)key);
+    if (!localMode) comPutByte((uint8_t)key);
 }
 
 void lineInput(char* buf) {
@@ -276,13 +245,10 @@ void lineInput(char* buf) {
     lastActivity = dosTime();  // the idle limit runs from the start of the input
     for (;;) {
         int16_t key = waitForKey();
-        if (key == KEY_STATUS_REDRAWN)
-            sendColour(COLOUR_WHITE);
-        else if (key == CHAR_ENTER)
-            break;
+        if (key == KEY_STATUS_REDRAWN) sendColour(COLOUR_WHITE);
+        else if (key == CHAR_ENTER) break;
         else if (key == CHAR_BACKSPACE) {
-            if (i == 0)
-                continue;
+            if (i == 0) continue;
             eraseChars(1);
             buf[--i] = ' ';
         } else if (i < size && isPrintable(key)) {

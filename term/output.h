@@ -9,7 +9,7 @@
 #define COLOUR_GREEN "\x1b[0;1;32m"
 #define COLOUR_WHITE "\x1b[0;1;37m"
 #define COLOUR_CYAN "\x1b[0;1;36m"
-#define COLOUR_PLAIN "\x1b[0;37m"     // written locally at shutdown
+#define COLOUR_PLAIN "\x1b[0;37m"  // written locally at shutdown
 
 void sendText(const char* s);
 void sendChar(int c);

@@ -42,7 +42,11 @@ static void erasePrompt(uint8_t style) {
 
 static int moreAnswer(int16_t key, uint8_t style) {
     switch (key) {
-    case KEY_ENTER: case ' ': case 'Y': case 'N': case 'C': return 1;
+    case KEY_ENTER:
+    case ' ':
+    case 'Y':
+    case 'N':
+    case 'C': return 1;
     case 'R': return style == PROMPT_MORE_REDISPLAY;
     default: return 0;
     }
@@ -61,8 +65,7 @@ int16_t morePrompt(uint8_t style) {
 }
 
 static int anyKeyAnswer(int16_t key) {
-    return (key >= ' ' && key <= '~') || key == KEY_ENTER || key == KEY_CTRL_X ||
-           key == KEY_CTRL_K;
+    return (key >= ' ' && key <= '~') || key == KEY_ENTER || key == KEY_CTRL_X || key == KEY_CTRL_K;
 }
 
 void pressAnyKey(void) {

@@ -17,10 +17,10 @@ uint8_t pagingOn, pagingStop, nonStop, promptStyle, redisplayWanted;
 
 enum {
     READ_BUFFER_SIZE = 4096,
-    NAME_SIZE = 39 + 1,   // the working name with its "G"
+    NAME_SIZE = 39 + 1,  // the working name with its "G"
     CTRL_K = 11,
     CTRL_X = 24,
-    CTRL_Z = 26,          // shown nowhere; reading goes on after it
+    CTRL_Z = 26,  // shown nowhere; reading goes on after it
     FIRST_NO_PAGING = '{',
     FIRST_ANY_KEY = '@',
 };

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 void randomSeed(void);
-int32_t randomNext(void);                    // 0 to 999999999
+int32_t randomNext(void);                     // 0 to 999999999
 int16_t randomRange(int16_t lo, int16_t hi);  // lo to hi inclusive
 
 #endif

@@ -6,9 +6,7 @@ static int foldCase(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 
 
 int sameTextIgnoringCase(const char* a, const char* b) {
     for (;; a++, b++) {
-        if (foldCase((unsigned char)*a) != foldCase((unsigned char)*b))
-            return 0;
-        if (*a == '\0')
-            return 1;
+        if (foldCase((unsigned char)*a) != foldCase((unsigned char)*b)) return 0;
+        if (*a == '\0') return 1;
     }
 }

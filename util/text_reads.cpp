@@ -171,6 +171,7 @@ int32_t decimalPrefix(const char* s) {
     int negative = 0;
     if (*s == '+' || *s == '-') negative = *s++ == '-';
     uint32_t magnitude = 0;
-    for (; isDecimalDigit((unsigned char)*s); s++) magnitude = magnitude * 10 + (uint32_t)(*s - '0');
+    for (; isDecimalDigit((unsigned char)*s); s++)
+        magnitude = magnitude * 10 + (uint32_t)(*s - '0');
     return (int32_t)(negative ? 0u - magnitude : magnitude);
 }

@@ -22,8 +22,8 @@ void readerOpen(TextReader* r, DosFile* file);
 
 // Result of a word or number read.
 enum : int {
-    READ_END = -1,      // the file ended before anything was found
-    READ_NOTHING = 0,   // not a number: nothing stored, nothing taken but white space
+    READ_END = -1,     // the file ended before anything was found
+    READ_NOTHING = 0,  // not a number: nothing stored, nothing taken but white space
     READ_OK = 1,
 };
 

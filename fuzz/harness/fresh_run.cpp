@@ -29,8 +29,7 @@ StateSection sections[] = {
 
 // The sections hold the sanitizer's poisoned red zones between the variables, so the copy
 // goes byte by byte past the checks (volatile: not turned into a checked memcpy call).
-__attribute__((no_sanitize("address"))) void copyBytes(uint8_t* to, const uint8_t* from,
-                                                       size_t n) {
+__attribute__((no_sanitize("address"))) void copyBytes(uint8_t* to, const uint8_t* from, size_t n) {
     volatile uint8_t* t = to;
     const volatile uint8_t* f = from;
     for (size_t i = 0; i < n; i++) t[i] = f[i];
@@ -48,7 +47,8 @@ void saveOrRestore() {
     if (!haveSections()) {
         // A build without the state sections: the state is fresh for the first run only.
         if (runs++ > 0) {
-            fprintf(stderr, "this build cannot put the program's state back: one input a process\n");
+            fprintf(stderr,
+                    "this build cannot put the program's state back: one input a process\n");
             abort();
         }
         return;

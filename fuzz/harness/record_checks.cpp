@@ -10,15 +10,15 @@
 namespace {
 
 // The terminator lies inside the field: nothing was written past it.
-#define CHECK_ENDS(record, field)                                               \
-    do {                                                                        \
-        if (!memchr(record.field, 0, sizeof record.field))                      \
-            fuzzFail(#record "." #field " has no terminator within %zu bytes",  \
-                     sizeof record.field);                                      \
+#define CHECK_ENDS(record, field)                                              \
+    do {                                                                       \
+        if (!memchr(record.field, 0, sizeof record.field))                     \
+            fuzzFail(#record "." #field " has no terminator within %zu bytes", \
+                     sizeof record.field);                                     \
     } while (0)
 
-#define CHECK_FLAG(value)                                                       \
-    do {                                                                        \
+#define CHECK_FLAG(value)                                                          \
+    do {                                                                           \
         if ((value) != 0 && (value) != 1) fuzzFail(#value " is %d", (int)(value)); \
     } while (0)
 
@@ -83,8 +83,8 @@ void checkSessionInfo() {
     CHECK_FLAG(SessionInfo.expertMode);
     CHECK_FLAG(localMode);
     CHECK_FLAG(ansiMode);
-    if (localMode && SessionInfo.comIndex != 0) fuzzFail("a local session on port index %d",
-                                                        SessionInfo.comIndex);
+    if (localMode && SessionInfo.comIndex != 0)
+        fuzzFail("a local session on port index %d", SessionInfo.comIndex);
     checkNoneOf(SessionInfo.userName, "\n", "userName");
     checkNoneOf(SessionInfo.operatorName, " \t\n", "operatorName");
     checkNameWord(SessionInfo.firstName, "firstName");

@@ -50,7 +50,9 @@ bool nearCursorShows(const TestMachine& machine, const char* text) {
     for (int row = last - 2 < 0 ? 0 : last - 2; row <= last; row++)
         for (int col = 0; col + static_cast<int>(n) <= 80; col++) {
             size_t i = 0;
-            while (i < n && machine.charAt(row, col + static_cast<int>(i)) == static_cast<uint8_t>(text[i])) i++;
+            while (i < n &&
+                   machine.charAt(row, col + static_cast<int>(i)) == static_cast<uint8_t>(text[i]))
+                i++;
             if (i == n) return true;
         }
     return false;
@@ -82,13 +84,13 @@ void writeFiles(TestMachine& machine, const CallSetup& setup) {
     machine.writeFile("NOTICE.TXT", setup.textGiven ? setup.text : "Welcome, caller.\r\n");
     if (!setup.textG.empty()) machine.writeFile("NOTICE.TXTG", setup.textG);
     if (setup.mode == 3)
-        machine.writeFile("ACCESS.LST", setup.listed ? "9999\r\nJOHN SMITH\r\n" : "9999\r\nJANE DOE\r\n");
+        machine.writeFile("ACCESS.LST",
+                          setup.listed ? "9999\r\nJOHN SMITH\r\n" : "9999\r\nJANE DOE\r\n");
 }
 
 void typeByCaller(TestMachine& machine, CallRecord& rec, const std::string& bytes, bool remote) {
     for (char c : bytes) rec.typed += upper(c);
-    if (remote)
-        machine.line(kCom).send(bytes);
+    if (remote) machine.line(kCom).send(bytes);
     else
         for (char c : bytes) machine.pressKey(static_cast<uint8_t>(c));
 }
@@ -104,12 +106,17 @@ void scheduleEvents(TestMachine& machine, CallRecord& rec, const CallSetup& setu
         case 0:
         case 1: {
             std::string bytes = in.text(12);
-            machine.at(t, [&machine, &rec, bytes, setup]() { typeByCaller(machine, rec, bytes, setup.remote); });
+            machine.at(t, [&machine, &rec, bytes, setup]() {
+                typeByCaller(machine, rec, bytes, setup.remote);
+            });
             break;
         }
         case 2: {
             uint8_t c = in.byte();
-            machine.at(t, [&machine, &rec, c]() { rec.typed += upper(static_cast<char>(c)); machine.pressKey(c); });
+            machine.at(t, [&machine, &rec, c]() {
+                rec.typed += upper(static_cast<char>(c));
+                machine.pressKey(c);
+            });
             break;
         }
         case 3: {
@@ -126,7 +133,10 @@ void scheduleEvents(TestMachine& machine, CallRecord& rec, const CallSetup& setu
         case 5: machine.at(t, [&machine]() { machine.pressCtrlBreak(); }); break;
         case 6:
             if (setup.remote)
-                machine.at(t, [&machine, &rec]() { rec.carrierDropped = true; machine.line(kCom).setDcd(false); });
+                machine.at(t, [&machine, &rec]() {
+                    rec.carrierDropped = true;
+                    machine.line(kCom).setDcd(false);
+                });
             break;
         default: t += in.byte() * 0.02; break;
         }
@@ -164,7 +174,8 @@ void checkVerdict(int code, const CallSetup& setup, const CallRecord& rec) {
     if (code != 157 || rec.lostShown) return;
     if (setup.mode == 2 && !typedEveryCharacterOf(rec.typed, kPassword))
         fuzzFail("let through in the password mode without the password typed");
-    if (setup.mode == 3 && !setup.listed) fuzzFail("let through by an access list without the name");
+    if (setup.mode == 3 && !setup.listed)
+        fuzzFail("let through by an access list without the name");
 }
 
 void checkLastWords(int code, const CallSetup& setup, const CallRecord& rec, TestMachine& machine) {
@@ -173,8 +184,10 @@ void checkLastWords(int code, const CallSetup& setup, const CallRecord& rec, Tes
     if (rec.lostShown && machine.line(kCom).received().size() != rec.sentWhenLost)
         fuzzFail("bytes sent after Lost Carrier!");
     if (rec.carrierDropped) return;
-    if (code == 0 && !endsWith(sent, kReturning)) fuzzFail("a denied caller's last words are not the notice");
-    if (code == 157 && !endsWith(sent, kProceed)) fuzzFail("a caller let through did not end on the proceed message");
+    if (code == 0 && !endsWith(sent, kReturning))
+        fuzzFail("a denied caller's last words are not the notice");
+    if (code == 157 && !endsWith(sent, kProceed))
+        fuzzFail("a caller let through did not end on the proceed message");
 }
 
 }  // namespace
@@ -200,14 +213,16 @@ void runScriptedCall(const CallSetup& setup, FuzzBytes& events) {
     // The notice can come only once the carrier is off (a notice without a drop is looked for
     // on the screen at the end, where it stays, as the program shows nothing after it), so the
     // rows are searched at safe points only from then on.
-    machine.when([&]() { return rec.carrierDropped && nearCursorShows(machine, kLost); }, [&]() {
-        rec.lostShown = true;
-        if (setup.remote) rec.sentWhenLost = machine.line(kCom).received().size();
-    });
+    machine.when([&]() { return rec.carrierDropped && nearCursorShows(machine, kLost); },
+                 [&]() {
+                     rec.lostShown = true;
+                     if (setup.remote) rec.sentWhenLost = machine.line(kCom).received().size();
+                 });
     scheduleEvents(machine, rec, setup, events);
     machine.setTimeLimit(kHungAfterSeconds);
     int code = machine.runMain({});
-    if (code == TestMachine::kReturned) fuzzFail("the call was still running after %.0f s", kHungAfterSeconds);
+    if (code == TestMachine::kReturned)
+        fuzzFail("the call was still running after %.0f s", kHungAfterSeconds);
     if (!rec.carrierDropped && endsOnLostNotice(machine)) rec.lostShown = true;
     checkVerdict(code, setup, rec);
     checkLastWords(code, setup, rec, machine);

@@ -18,15 +18,15 @@
 #include "fuzz/harness/fuzz_bytes.h"
 
 struct CallSetup {
-    int mode = 0;          // 0 notice, 1 ask, 2 password (SESAME), 3 access list
+    int mode = 0;  // 0 notice, 1 ask, 2 password (SESAME), 3 access list
     bool ansi = false;
     bool remote = true;    // a caller on COM2, else a local session
     int pageLength = 23;   // DOOR.SYS line 21
     int minutesLeft = 60;  // DOOR.SYS line 19
     bool listed = false;   // mode 3: the access list holds the caller's name
     bool textGiven = false;
-    std::string text;      // the text file's bytes, when given (else the support's default)
-    std::string textG;     // its ANSI companion, when not empty
+    std::string text;   // the text file's bytes, when given (else the support's default)
+    std::string textG;  // its ANSI companion, when not empty
 };
 
 // The first two bytes of the input choose the setup: the mode, graphics, line and list from

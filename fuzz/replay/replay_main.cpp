@@ -38,7 +38,8 @@ std::vector<std::string> inputsOf(int argc, char** argv) {
 // 0 when the input ran through; otherwise the child's wait status.
 int replay(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) {
@@ -70,8 +71,7 @@ int main(int argc, char** argv) {
         failed++;
         if (WIFSIGNALED(status))
             fprintf(stderr, "FAILED %s: signal %d\n", path.c_str(), WTERMSIG(status));
-        else
-            fprintf(stderr, "FAILED %s: status %d\n", path.c_str(), WEXITSTATUS(status));
+        else fprintf(stderr, "FAILED %s: status %d\n", path.c_str(), WEXITSTATUS(status));
     }
     printf("%zu inputs replayed, %d failed\n", inputs.size(), failed);
     return failed ? 1 : 0;

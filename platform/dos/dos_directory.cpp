@@ -37,7 +37,8 @@ bool findComspec(char* out, int size) {
         while (farPeek(env, next) != 0) next++;
         if (name[i] == '\0') {
             int n = 0;
-            for (uint16_t p = (uint16_t)(at + i); p < next && n < size - 1; p++) out[n++] = (char)farPeek(env, p);
+            for (uint16_t p = (uint16_t)(at + i); p < next && n < size - 1; p++)
+                out[n++] = (char)farPeek(env, p);
             out[n] = '\0';
             return n > 0;
         }
@@ -101,8 +102,8 @@ int dosExec(const char* program, const char* arguments) {
     tail[0] = (char)n;
     tail[1 + n] = '\r';
     uint16_t cs = programSegment();
-    block = ExecBlock{0, (uint16_t)(uintptr_t)tail, cs, (uint16_t)(uintptr_t)blankFcb, cs,
-                      (uint16_t)(uintptr_t)blankFcb, cs};
+    block = ExecBlock{0,  (uint16_t)(uintptr_t)tail,     cs, (uint16_t)(uintptr_t)blankFcb,
+                      cs, (uint16_t)(uintptr_t)blankFcb, cs};
     REGS r = {};
     r.h.ah = DOS_EXEC;
     r.h.al = 0;  // load and run

@@ -77,9 +77,7 @@ int transfer(uint8_t function, int handle, char* bytes, size_t count) {
     return r.x.ax;
 }
 
-bool isOpen(DosFile* f) {
-    return f >= streams && f < streams + STREAMS && f->open;
-}
+bool isOpen(DosFile* f) { return f >= streams && f < streams + STREAMS && f->open; }
 
 bool refill(DosFile* f) {
     f->pos = f->len = 0;
@@ -278,7 +276,8 @@ int dosFprintf(DosFile* f, const char* format, ...) {
 }
 
 int dosSetBuffer(DosFile* f, char* buffer, size_t size) {
-    if (!isOpen(f) || size == 0 || !buffer || f->pos != f->len || (f->writing && f->len != 0)) return -1;
+    if (!isOpen(f) || size == 0 || !buffer || f->pos != f->len || (f->writing && f->len != 0))
+        return -1;
     f->buffer = buffer;
     f->size = size;
     f->pos = f->len = 0;

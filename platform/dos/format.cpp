@@ -69,7 +69,8 @@ int formatTo(FormatSink sink, void* context, const char* format, va_list args) {
         for (; *p >= '0' && *p <= '9'; p++) conv.width = conv.width * 10 + (*p - '0');
         if (*p == '.') {
             conv.precision = 0;
-            for (p++; *p >= '0' && *p <= '9'; p++) conv.precision = conv.precision * 10 + (*p - '0');
+            for (p++; *p >= '0' && *p <= '9'; p++)
+                conv.precision = conv.precision * 10 + (*p - '0');
         }
         bool isLong = false;
         while (*p == 'l' || *p == 'h') isLong |= *p++ == 'l';
@@ -103,7 +104,7 @@ int formatTo(FormatSink sink, void* context, const char* format, va_list args) {
         }
         case '%': out.put('%'); break;
         case '\0': return out.count;  // a lone % at the end
-        default:  // an unknown conversion is shown as it stands
+        default:                      // an unknown conversion is shown as it stands
             out.put('%');
             out.put(*p);
             break;

@@ -45,7 +45,8 @@ FarPtr pcMakeHandler(InterruptRoutine routine) {
 void dosCallEs(union REGS* r, uint16_t* es) {
     FarCallFrame frame = ownFrame();
     if (es) frame.es = *es;
-    farCall(r, (uint32_t)farPeekWord(0, DOS_INT * 4) | (uint32_t)farPeekWord(0, DOS_INT * 4 + 2) << 16,
+    farCall(r,
+            (uint32_t)farPeekWord(0, DOS_INT * 4) | (uint32_t)farPeekWord(0, DOS_INT * 4 + 2) << 16,
             &frame);
     if (es) *es = frame.es;
 }
@@ -69,12 +70,14 @@ void pcSetVector(uint8_t vector, FarPtr handler) {
     r.x.dx = handler.offset;
     FarCallFrame frame = ownFrame();
     frame.ds = handler.segment;
-    farCall(&r, linear(FarPtr{farPeekWord(0, DOS_INT * 4 + 2), farPeekWord(0, DOS_INT * 4)}), &frame);
+    farCall(&r, linear(FarPtr{farPeekWord(0, DOS_INT * 4 + 2), farPeekWord(0, DOS_INT * 4)}),
+            &frame);
 }
 
 void pcInt(uint8_t vector, union REGS* r) {
     FarCallFrame frame = ownFrame();
-    FarPtr target{farPeekWord(0, (uint16_t)(vector * 4 + 2)), farPeekWord(0, (uint16_t)(vector * 4))};
+    FarPtr target{farPeekWord(0, (uint16_t)(vector * 4 + 2)),
+                  farPeekWord(0, (uint16_t)(vector * 4))};
     farCall(r, linear(target), &frame);
 }
 
@@ -89,7 +92,9 @@ uint8_t pcIn(uint16_t port) {
     return v;
 }
 
-void pcOut(uint16_t port, uint8_t value) { asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port)); }
+void pcOut(uint16_t port, uint8_t value) {
+    asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
+}
 
 void pcDisable(void) { asm volatile("cli" ::: "memory"); }
 void pcEnable(void) { asm volatile("sti" ::: "memory"); }

@@ -22,7 +22,9 @@ inline uint16_t programSegment() {
 inline uint8_t farPeek(uint16_t segment, uint16_t offset) {
     uint8_t v;
     asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
-                 : "=q"(v) : "r"(segment), "r"((uint32_t)offset) : "memory");
+                 : "=q"(v)
+                 : "r"(segment), "r"((uint32_t)offset)
+                 : "memory");
     return v;
 }
 
@@ -32,7 +34,9 @@ inline uint16_t farPeekWord(uint16_t segment, uint16_t offset) {
 
 inline void farPoke(uint16_t segment, uint16_t offset, uint8_t value) {
     asm volatile("movw %w0, %%fs\n\tmovb %1, %%fs:(%2)"
-                 : : "r"(segment), "q"(value), "r"((uint32_t)offset) : "memory");
+                 :
+                 : "r"(segment), "q"(value), "r"((uint32_t)offset)
+                 : "memory");
 }
 
 // int 21h with the program's own DS and ES: registers in, registers out.

@@ -19,7 +19,8 @@ bool blank(char c) { return c == ' ' || c == '\t'; }
 int splitCommandTail() {
     int length = farPeek(programSegment(), PSP_COMMAND_TAIL);
     if (length > TAIL_BYTES - 1) length = TAIL_BYTES - 1;
-    for (int i = 0; i < length; i++) tail[i] = (char)farPeek(programSegment(), (uint16_t)(PSP_COMMAND_TAIL + 1 + i));
+    for (int i = 0; i < length; i++)
+        tail[i] = (char)farPeek(programSegment(), (uint16_t)(PSP_COMMAND_TAIL + 1 + i));
     tail[length] = '\0';
     int argc = 0;
     args[argc++] = programName;

@@ -116,12 +116,9 @@ void AnsiConsole::selectGraphicRendition() {
     if (paramCount_ == 0) attr_ = ATTR_NORMAL;
     for (int i = 0; i < paramCount_; i++) {
         int p = params_[i] < 0 ? 0 : params_[i];
-        if (p == 0)
-            attr_ = ATTR_NORMAL;
-        else if (p == 1)
-            attr_ |= ATTR_BRIGHT;
-        else if (p == 5)
-            attr_ |= ATTR_BLINK;
+        if (p == 0) attr_ = ATTR_NORMAL;
+        else if (p == 1) attr_ |= ATTR_BRIGHT;
+        else if (p == 5) attr_ |= ATTR_BLINK;
         else if (p >= 30 && p <= 37)
             attr_ = uint8_t((attr_ & ~ATTR_FOREGROUND) | kAnsiToCga[p - 30]);
         else if (p >= 40 && p <= 47)

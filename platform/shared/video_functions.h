@@ -17,14 +17,14 @@ enum : uint8_t {
     VIDEO_FN_SCROLL_UP = 0x06,
     VIDEO_FN_SCROLL_DOWN = 0x07,
     VIDEO_FN_READ_CELL = 0x08,
-    VIDEO_FN_WRITE_CELL = 0x09,   // character and attribute, CX times, cursor stays
-    VIDEO_FN_WRITE_CHAR = 0x0A,   // character only, CX times, cursor stays
+    VIDEO_FN_WRITE_CELL = 0x09,  // character and attribute, CX times, cursor stays
+    VIDEO_FN_WRITE_CHAR = 0x0A,  // character only, CX times, cursor stays
     VIDEO_FN_TELETYPE = 0x0E,
     VIDEO_FN_GET_MODE = 0x0F,
 
     VIDEO_MODE_COLOUR_TEXT = 3,
     VIDEO_MODE_MONO_TEXT = 7,
-    VIDEO_MODE_NO_CLEAR = 0x80,   // mode number bit 7: keep the buffer
+    VIDEO_MODE_NO_CLEAR = 0x80,  // mode number bit 7: keep the buffer
 
     VIDEO_DEFAULT_ATTR = 0x07,    // light grey on black
     VIDEO_CURSOR_OFF_BIT = 0x20,  // start-line bit 5 hides the cursor

@@ -18,8 +18,8 @@
 struct LineScript {
     static const size_t kUnlimited = SIZE_MAX;
 
-    std::deque<uint8_t> input;      // what the caller sent that is not yet in the UART
-    std::string sent;               // everything the UART sent the caller
+    std::deque<uint8_t> input;  // what the caller sent that is not yet in the UART
+    std::string sent;           // everything the UART sent the caller
     // How many more bytes the caller takes before it stops reading (back-pressure).
     size_t room = kUnlimited;
     ModemLines lines;               // what the modem shows the UART

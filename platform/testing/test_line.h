@@ -14,10 +14,10 @@ class Machine;
 
 // Options for a COM port wired to a scripted caller.
 struct TestLineOptions {
-    uint16_t base = 0;     // 0: the port's standard base
-    int irq = -1;          // -1: the port's standard IRQ
+    uint16_t base = 0;  // 0: the port's standard base
+    int irq = -1;       // -1: the port's standard IRQ
     bool uart16450 = false;
-    bool paced = false;    // bytes move at the programmed bit rate
+    bool paced = false;  // bytes move at the programmed bit rate
     // A real serial port rather than a socket: the chip keeps its own time-out, and bytes the
     // host already has go into the receiver as fast as it takes them.
     bool serialPort = false;
@@ -26,18 +26,18 @@ struct TestLineOptions {
 class TestLine {
 public:
     virtual ~TestLine() {}
-    virtual void send(const std::string& bytes) = 0;   // the caller types
-    virtual std::string received() const = 0;          // everything sent to the caller
+    virtual void send(const std::string& bytes) = 0;  // the caller types
+    virtual std::string received() const = 0;         // everything sent to the caller
     virtual void clearReceived() = 0;
-    virtual void setDcd(bool on) = 0;                  // carrier; on when attached
-    virtual void setCts(bool on) = 0;                  // on when attached
-    virtual void setDsr(bool on) = 0;                  // on when attached
+    virtual void setDcd(bool on) = 0;  // carrier; on when attached
+    virtual void setCts(bool on) = 0;  // on when attached
+    virtual void setDsr(bool on) = 0;  // on when attached
     virtual void setRi(bool on) = 0;
     virtual bool dtr() const = 0;
     virtual bool rts() const = 0;
-    virtual unsigned baud() const = 0;                 // the line's rate (0: none set)
-    virtual uint8_t lineControl() const = 0;           // the UART's LCR as last written
-    virtual size_t pendingInput() const = 0;           // caller bytes not yet in the UART
+    virtual unsigned baud() const = 0;        // the line's rate (0: none set)
+    virtual uint8_t lineControl() const = 0;  // the UART's LCR as last written
+    virtual size_t pendingInput() const = 0;  // caller bytes not yet in the UART
 };
 
 // Shorthand for conditions on what a caller was sent.

@@ -64,10 +64,10 @@ void TestMachine::Impl::wireTraces() {
     machine->vectors().setCallObserver([this](uint8_t vector, const REGS& r) {
         intCalls.push_back(IntCall{vector, r.x.ax, r.x.bx, r.x.cx, r.x.dx});
     });
-    machine->setPortWriteObserver(
-        [this](uint16_t port, uint8_t value) { portWrites.push_back(PortWrite{port, value}); });
-    machine->setToneObserver(
-        [this](unsigned hz) { tones.push_back(ToneEvent{clock->now(), hz}); });
+    machine->setPortWriteObserver([this](uint16_t port, uint8_t value) {
+        portWrites.push_back(PortWrite{port, value});
+    });
+    machine->setToneObserver([this](unsigned hz) { tones.push_back(ToneEvent{clock->now(), hz}); });
     machine->setExitAction([](int code) { throw ProgramExited{code}; });
 }
 
@@ -145,10 +145,8 @@ void TestMachine::setTimeLimit(double seconds) { impl_->timeLimitSeconds = secon
 // ---- the local keyboard ----
 
 void TestMachine::pressKey(uint8_t character, uint8_t scan) {
-    if (scan == 0)
-        impl_->console.type(keyStrokeForCharacter(character));
-    else
-        impl_->console.type(KeyStroke{scan, character, false});
+    if (scan == 0) impl_->console.type(keyStrokeForCharacter(character));
+    else impl_->console.type(KeyStroke{scan, character, false});
 }
 
 void TestMachine::pressScan(uint8_t scan) { impl_->console.type(KeyStroke{scan, 0, false}); }
@@ -174,7 +172,8 @@ void TestMachine::when(std::function<bool()> condition, std::function<void()> ac
 }
 
 void TestMachine::whenScreenShows(const std::string& text, std::function<void()> action) {
-    when([this, text]() { return screenText().find(text) != std::string::npos; }, std::move(action));
+    when([this, text]() { return screenText().find(text) != std::string::npos; },
+         std::move(action));
 }
 
 // ---- the local screen ----
@@ -264,8 +263,8 @@ int TestMachine::run(std::function<void()> body) {
         return e.code;
     } catch (const RunTimedOut& e) {
         ADD_FAILURE() << "the program was still running after " << secondsSinceStart()
-                      << " s of virtual time (limit " << impl_->timeLimitSeconds << " s): "
-                      << e.reason << "; the screen:\n"
+                      << " s of virtual time (limit " << impl_->timeLimitSeconds
+                      << " s): " << e.reason << "; the screen:\n"
                       << screenText();
         return kReturned;
     }

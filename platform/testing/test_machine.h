@@ -39,7 +39,7 @@ public:
     static const int64_t kStartTime = 1798017300;
 
     // ---- the disk: a fresh temporary directory, drive C: and the current directory ----
-    std::string diskDir() const;                 // its host path
+    std::string diskDir() const;  // its host path
     std::string hostPath(const std::string& relative) const;
     void writeFile(const std::string& relative, const std::string& bytes);
     std::string readFile(const std::string& relative) const;
@@ -48,8 +48,8 @@ public:
     // ---- time ----
     int64_t nowMicros() const;
     double secondsSinceStart() const;
-    void setTime(int64_t epochSeconds);          // jump the clock (before or during a run)
-    void advanceSeconds(double seconds);         // from inside a scheduled action or a test
+    void setTime(int64_t epochSeconds);   // jump the clock (before or during a run)
+    void advanceSeconds(double seconds);  // from inside a scheduled action or a test
     // The longest a run may take in virtual time before it is taken as hung (default 4 h).
     void setTimeLimit(double seconds);
     // How often the machine and the program have read the clock so far, precisely and
@@ -58,9 +58,9 @@ public:
     long coarseClockReads() const;
 
     // ---- the local keyboard ----
-    void pressKey(uint8_t character, uint8_t scan = 0);   // scan 0: worked out from the character
-    void pressScan(uint8_t scan);                         // a key without a character code
-    void typeText(const std::string& text);               // each character a key; '\r' is Enter
+    void pressKey(uint8_t character, uint8_t scan = 0);  // scan 0: worked out from the character
+    void pressScan(uint8_t scan);                        // a key without a character code
+    void typeText(const std::string& text);              // each character a key; '\r' is Enter
     void pressCtrlBreak();
     size_t keysWaiting() const;
 
@@ -72,15 +72,15 @@ public:
     void whenScreenShows(const std::string& text, std::function<void()> action);
 
     // ---- the local screen ----
-    std::string screenRow(int row) const;        // 80 characters, CP437 bytes as they are
-    std::string screenText() const;              // 25 rows, trailing blanks cut, '\n' between
+    std::string screenRow(int row) const;  // 80 characters, CP437 bytes as they are
+    std::string screenText() const;        // 25 rows, trailing blanks cut, '\n' between
     uint8_t charAt(int row, int column) const;
     uint8_t attrAt(int row, int column) const;
     int cursorRow() const;
     int cursorColumn() const;
     uint16_t cursorShape() const;
     uint8_t videoMode() const;
-    void setVideoMode(uint8_t mode);             // 3 colour (default) or 7 monochrome
+    void setVideoMode(uint8_t mode);  // 3 colour (default) or 7 monochrome
 
     // ---- traces ----
     const std::vector<IntCall>& intCalls() const;

@@ -37,7 +37,8 @@ DriveSetup withFile(DriveSetup setup, std::string name, std::string bytes) {
 
 std::string numberedLines(int count) {
     std::string text;
-    for (int i = 1; i <= count; i++) text += "Line " + std::to_string(100 + i).substr(1) + " of the house rules.\r\n";
+    for (int i = 1; i <= count; i++)
+        text += "Line " + std::to_string(100 + i).substr(1) + " of the house rules.\r\n";
     return text;
 }
 
@@ -57,82 +58,143 @@ std::vector<ScriptKey> wrongPasswords(int count) {
 
 const std::vector<CallCase>& cases() {
     static const std::vector<CallCase> table = {
-        {"MissingConfiguration", [](const GateDirectory&) {}, {}, 1,
-         {"Could Not Read TOLVEK.CNF"}},
-        {"LocalYes", gateFiles(ConfigFile().mode(1)), answer(PROMPT_YES_NO, "Y\r"), 157,
+        {"MissingConfiguration", [](const GateDirectory&) {}, {}, 1, {"Could Not Read TOLVEK.CNF"}},
+        {"LocalYes",
+         gateFiles(ConfigFile().mode(1)),
+         answer(PROMPT_YES_NO, "Y\r"),
+         157,
          {"Do you wish to continue", "Welcome to the door.", "Tolvek v2.4"}},
-        {"LocalNo", gateFiles(ConfigFile().mode(1)), answer(PROMPT_YES_NO, "n\r"), 0,
+        {"LocalNo",
+         gateFiles(ConfigFile().mode(1)),
+         answer(PROMPT_YES_NO, "n\r"),
+         0,
          {"Do you wish to continue (Y/n): N", "Returning to Tolvek Test BBS."}},
-        {"LocalEmptyAnswerGoesOn", gateFiles(ConfigFile().mode(1)), answer(PROMPT_YES_NO, "\r"), 157,
+        {"LocalEmptyAnswerGoesOn",
+         gateFiles(ConfigFile().mode(1)),
+         answer(PROMPT_YES_NO, "\r"),
+         157,
          {"Welcome to the door."}},
         {"MissingDropFile",
-         [](const GateDirectory& dir) { dir.write("TOLVEK.CNF", ConfigFile().mode(1).text()); }, {}, 1,
+         [](const GateDirectory& dir) { dir.write("TOLVEK.CNF", ConfigFile().mode(1).text()); },
+         {},
+         1,
          {"Could Not Read DOOR.SYS"}},
         {"MissingTextFile",
          [](const GateDirectory& dir) {
              dir.write("TOLVEK.CNF", ConfigFile().mode(1).text());
              dir.write("BBS/DOOR.SYS", DropFile().text());
          },
-         {}, 0, {"Returning to Tolvek Test BBS."}},
-        {"PasswordRight", gateFiles(ConfigFile().mode(2)), answer(PASSWORD_PROMPT, "sesame\r"), 157,
+         {},
+         0,
+         {"Returning to Tolvek Test BBS."}},
+        {"PasswordRight",
+         gateFiles(ConfigFile().mode(2)),
+         answer(PASSWORD_PROMPT, "sesame\r"),
+         157,
          {"Please enter password: ......", "Welcome to the door."}},
-        {"PasswordWrongFiveTimes", gateFiles(ConfigFile().mode(2)), wrongPasswords(5), 0,
+        {"PasswordWrongFiveTimes",
+         gateFiles(ConfigFile().mode(2)),
+         wrongPasswords(5),
+         0,
          {"Only 1 tries left.", "Sorry, you have failed to enter the correct password.",
           "Password Failure"}},
-        {"PasswordRightAtTheLastTry", gateFiles(ConfigFile().mode(2)),
-         wrongPasswords(4) + answer("1 tries", "SESAME\r"), 157, {"Welcome to the door."}},
-        {"AccessListCreated", gateFiles(ConfigFile().mode(3)), {}, 0,
-         {"Username Not in Access List"}, "ACCESS.LST"},
-        {"AccessListRefuses",
-         withFile(gateFiles(ConfigFile().mode(3)), "ACCESS.LST", "JANE DOE\r\nJOHN SMITHS\r\n"), {}, 0,
-         {"Username Not in Access List"}, "ACCESS.LST"},
-        {"AccessListAdmits",
-         withFile(gateFiles(ConfigFile().mode(3)), "ACCESS.LST", "JANE DOE\r\njohn smith\r\n"), {}, 157,
+        {"PasswordRightAtTheLastTry",
+         gateFiles(ConfigFile().mode(2)),
+         wrongPasswords(4) + answer("1 tries", "SESAME\r"),
+         157,
          {"Welcome to the door."}},
-        {"NoticeMode", gateFiles(ConfigFile().mode(0)), answer("Press [Any Key]", " "), 157,
+        {"AccessListCreated",
+         gateFiles(ConfigFile().mode(3)),
+         {},
+         0,
+         {"Username Not in Access List"},
+         "ACCESS.LST"},
+        {"AccessListRefuses",
+         withFile(gateFiles(ConfigFile().mode(3)), "ACCESS.LST", "JANE DOE\r\nJOHN SMITHS\r\n"),
+         {},
+         0,
+         {"Username Not in Access List"},
+         "ACCESS.LST"},
+        {"AccessListAdmits",
+         withFile(gateFiles(ConfigFile().mode(3)), "ACCESS.LST", "JANE DOE\r\njohn smith\r\n"),
+         {},
+         157,
+         {"Welcome to the door."}},
+        {"NoticeMode",
+         gateFiles(ConfigFile().mode(0)),
+         answer("Press [Any Key]", " "),
+         157,
          {"Welcome to the door.", "Tolvek v2.4"}},
-        {"LongFileWithMore", gateFiles(ConfigFile().mode(1), DropFile(), numberedLines(60)),
+        {"LongFileWithMore",
+         gateFiles(ConfigFile().mode(1), DropFile(), numberedLines(60)),
          answer("MORE - ", "Y") + std::vector<ScriptKey>{waitFor("Line 40 ")} +
              answer("MORE - ", "C") + answer(PROMPT_YES_NO, "Y\r"),
-         157, {"Line 60 of the house rules.", "[End]=Keys"}},
-        {"LongFileStoppedAtMore", gateFiles(ConfigFile().mode(1), DropFile(), numberedLines(60)),
-         answer("MORE - ", "N") + answer(PROMPT_YES_NO, "N\r"), 0,
+         157,
+         {"Line 60 of the house rules.", "[End]=Keys"}},
+        {"LongFileStoppedAtMore",
+         gateFiles(ConfigFile().mode(1), DropFile(), numberedLines(60)),
+         answer("MORE - ", "N") + answer(PROMPT_YES_NO, "N\r"),
+         0,
          {"Line 22 of the house rules.", "Returning to Tolvek Test BBS."}},
         // A Ctrl-C at the prompt ends nothing (the program has made int 23h do nothing) and
         // is no answer: the answer after it counts.
-        {"CtrlCAtThePrompt", gateFiles(ConfigFile().mode(1)),
-         std::vector<ScriptKey>{waitFor(PROMPT_YES_NO)} + typed("\x03n\r"), 0,
+        {"CtrlCAtThePrompt",
+         gateFiles(ConfigFile().mode(1)),
+         std::vector<ScriptKey>{waitFor(PROMPT_YES_NO)} + typed("\x03n\r"),
+         0,
          {"Returning to Tolvek Test BBS."}},
-        {"OperatorReturnsCallerToBbs", gateFiles(ConfigFile().mode(1)),
-         {waitFor(PROMPT_YES_NO), functionKey(8)}, 0, {"Returning You To The BBS"}},
-        {"OperatorStatusPagesAndTime", gateFiles(ConfigFile().mode(1)),
+        {"OperatorReturnsCallerToBbs",
+         gateFiles(ConfigFile().mode(1)),
+         {waitFor(PROMPT_YES_NO), functionKey(8)},
+         0,
+         {"Returning You To The BBS"}},
+        {"OperatorStatusPagesAndTime",
+         gateFiles(ConfigFile().mode(1)),
          {waitFor(PROMPT_YES_NO), scanKey(SCAN_HOME), scanKey(SCAN_UP), scanKey(SCAN_UP),
           scanKey(SCAN_PGDN), typed("Y\r")[0], typed("Y\r")[1]},
-         157, {"Welcome to the door."}},
-        {"RemoteYes", gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
-         remoteCall({callerTypes(CALLER_YES_NO, "y\r")}), 157, {"Welcome to the door."}},
-        {"RemotePassword", gateFiles(ConfigFile().mode(2), DropFile().remote(2)),
-         remoteCall({callerTypes("password: ", "nope\r"), callerTypes("4 tries", "Sesame\r")}), 157,
+         157,
+         {"Welcome to the door."}},
+        {"RemoteYes",
+         gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
+         remoteCall({callerTypes(CALLER_YES_NO, "y\r")}),
+         157,
+         {"Welcome to the door."}},
+        {"RemotePassword",
+         gateFiles(ConfigFile().mode(2), DropFile().remote(2)),
+         remoteCall({callerTypes("password: ", "nope\r"), callerTypes("4 tries", "Sesame\r")}),
+         157,
          {"Welcome to the door."}},
         {"RemoteLongFileWithMore",
          gateFiles(ConfigFile().mode(1), DropFile().remote(2), numberedLines(30)),
-         remoteCall({callerTypes("]ontinous", "y"), callerTypes(CALLER_YES_NO, "Y\r")}), 157,
+         remoteCall({callerTypes("]ontinous", "y"), callerTypes(CALLER_YES_NO, "Y\r")}),
+         157,
          {"Line 30 of the house rules.", "Welcome to the door."}},
         {"RemotePlainCallerNotice",
          gateFiles(ConfigFile().mode(0), DropFile().remote(2).ansi(false)),
-         remoteCall({callerTypes("Press [Any Key] To Continue", "x")}), 157, {"Welcome to the door."}},
-        {"RemoteHangUpAtThePrompt", gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
+         remoteCall({callerTypes("Press [Any Key] To Continue", "x")}),
+         157,
+         {"Welcome to the door."}},
+        {"RemoteHangUpAtThePrompt",
+         gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
          // Hung up once the prompt is there whole, its input colour too.
-         remoteCall({callerHangsUp(std::string(CALLER_YES_NO) + "\x1b[0;1;37m")}), 0, {"Lost Carrier!"}},
-        {"RemoteOperatorF8", gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
-         remoteCall({}, {waitFor(PROMPT_YES_NO), functionKey(8)}), 0, {"Returning You To The BBS"}},
-        {"RemoteChat", gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
+         remoteCall({callerHangsUp(std::string(CALLER_YES_NO) + "\x1b[0;1;37m")}),
+         0,
+         {"Lost Carrier!"}},
+        {"RemoteOperatorF8",
+         gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
+         remoteCall({}, {waitFor(PROMPT_YES_NO), functionKey(8)}),
+         0,
+         {"Returning You To The BBS"}},
+        {"RemoteChat",
+         gateFiles(ConfigFile().mode(1), DropFile().remote(2)),
          // The chat's end answers the prompt with a line end: the caller goes on.
          remoteCall({callerTypes("Hello caller", "Hi sysop\r")},
-                    std::vector<ScriptKey>{waitFor(PROMPT_YES_NO), functionKey(10), waitFor("Hi, This Is")} +
+                    std::vector<ScriptKey>{waitFor(PROMPT_YES_NO), functionKey(10),
+                                           waitFor("Hi, This Is")} +
                         typed("Hello caller\r") + std::vector<ScriptKey>{waitFor("Hi sysop")} +
                         typed("\x1b")),
-         157, {"Hello caller", "Hi sysop", "Welcome to the door."}},
+         157,
+         {"Hello caller", "Hi sysop", "Welcome to the door."}},
     };
     return table;
 }
@@ -159,13 +221,16 @@ TEST_P(BothBuilds, EndTheSameWay) {
         EXPECT_FALSE(onLinux.received.empty());
     }
     for (const std::string& text : c.screenShows)
-        EXPECT_NE(onLinux.screenText().find(text), std::string::npos) << text << "\n" << onLinux.screenText();
+        EXPECT_NE(onLinux.screenText().find(text), std::string::npos) << text << "\n"
+                                                                      << onLinux.screenText();
     if (c.fileAfter) {
         EXPECT_EQ(onDos.file(c.fileAfter), onLinux.file(c.fileAfter));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, BothBuilds, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<CallCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<CallCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

@@ -9,30 +9,29 @@
 
 namespace {
 
-const char CONTRACT[] =
-    "text write, read as bytes: one<0d><0a>two<0d><0a> [end]\n"
-    "text write, read as text: one<0a>two<0a> [end]\n"
-    "ctrl-z, read as text: x<0a>y<0d>z [end]\n"
-    "ctrl-z, read as bytes: x<0d><0a>y<0d>z<1a>after<0d><0a> [end]\n"
-    "missing file: 2\n"
-    "missing directory: 3\n"
-    "empty name: 2\n"
-    "bad mode: 12\n"
-    "create new over a file: 80\n"
-    "  the file is untouched: one<0d><0a>two<0d><0a> [end]\n"
-    "create new, no file there: created\n"
-    "  what it holds: 9999<0d><0a> [end]\n"
-    "remove a file: 0\n"
-    "remove it again: 2\n"
-    "handle open, read-only deny-none: 0\n"
-    "handle open of a missing file: 2\n"
-    "fgets keeps size - 1 bytes: one\n"
-    "fgets takes the rest of the line: <0a>\n"
-    "ungetc gives the byte back: 116\n"
-    "end of file: 1\n"
-    "rewind clears the end: 0\n"
-    "  and reads from the start: 111\n"
-    "fprintf of 300 characters: 300\n";
+const char CONTRACT[] = "text write, read as bytes: one<0d><0a>two<0d><0a> [end]\n"
+                        "text write, read as text: one<0a>two<0a> [end]\n"
+                        "ctrl-z, read as text: x<0a>y<0d>z [end]\n"
+                        "ctrl-z, read as bytes: x<0d><0a>y<0d>z<1a>after<0d><0a> [end]\n"
+                        "missing file: 2\n"
+                        "missing directory: 3\n"
+                        "empty name: 2\n"
+                        "bad mode: 12\n"
+                        "create new over a file: 80\n"
+                        "  the file is untouched: one<0d><0a>two<0d><0a> [end]\n"
+                        "create new, no file there: created\n"
+                        "  what it holds: 9999<0d><0a> [end]\n"
+                        "remove a file: 0\n"
+                        "remove it again: 2\n"
+                        "handle open, read-only deny-none: 0\n"
+                        "handle open of a missing file: 2\n"
+                        "fgets keeps size - 1 bytes: one\n"
+                        "fgets takes the rest of the line: <0a>\n"
+                        "ungetc gives the byte back: 116\n"
+                        "end of file: 1\n"
+                        "rewind clears the end: 0\n"
+                        "  and reads from the start: 111\n"
+                        "fprintf of 300 characters: 300\n";
 
 // The transcript is a text file: CR LF on disk, LF as read back here.
 std::string lines(std::string text) {

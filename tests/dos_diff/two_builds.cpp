@@ -90,7 +90,8 @@ std::string runBatch(const CallScript& script) {
     bat += script.dosCommand.empty() ? "KEYS.COM KEYS.BIN C:\\TOLVEK.COM" : script.dosCommand;
     bat += "\r\n";
     for (int level = 255; level >= 1; level--)
-        bat += "IF ERRORLEVEL " + std::to_string(level) + " GOTO E" + std::to_string(level) + "\r\n";
+        bat += "IF ERRORLEVEL " + std::to_string(level) + " GOTO E" + std::to_string(level) +
+               "\r\n";
     bat += "GOTO E0\r\n";
     for (int level = 255; level >= 0; level--)
         bat += ":E" + std::to_string(level) + "\r\nSCREEN.COM SCREEN.TXT COLOURS.TXT\r\nECHO " +
@@ -109,9 +110,12 @@ std::string dosBoxConfig(const std::string& drive, uint16_t modemPort) {
            "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
            "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
            "[joystick]\njoysticktype=none\n"
-           "[serial]\nserial1=disabled\nserial2=" + com2 + "\nserial3=disabled\nserial4=disabled\n"
+           "[serial]\nserial1=disabled\nserial2=" +
+           com2 +
+           "\nserial3=disabled\nserial4=disabled\n"
            "[dos]\nxms=false\nems=false\numb=false\n"
-           "[autoexec]\nmount c \"" + drive + "\"\nc:\nRUN.BAT\n";
+           "[autoexec]\nmount c \"" +
+           drive + "\"\nc:\nRUN.BAT\n";
 }
 
 std::string keyScript(const std::vector<ScriptKey>& keys) {
@@ -188,7 +192,9 @@ void playOperator(NodeConsole& console, const std::vector<ScriptKey>& keys) {
 
 }  // namespace
 
-CallerStep callerTypes(const std::string& waitFor, const std::string& type) { return {waitFor, type, false}; }
+CallerStep callerTypes(const std::string& waitFor, const std::string& type) {
+    return {waitFor, type, false};
+}
 CallScript remoteCall(std::vector<CallerStep> caller, std::vector<ScriptKey> keys) {
     CallScript script(std::move(keys));
     script.remote = true;
@@ -243,17 +249,23 @@ std::string CallOutcome::comparableScreen() const {
     static const std::regex clock(R"(\b\d\d:\d\d\b)");
     std::string text;
     for (size_t row = 0; row < screen.size(); row++)
-        text += (row >= STATUS_FIRST_ROW ? std::regex_replace(screen[row], clock, "hh:mm") : screen[row]) + "\n";
+        text += (row >= STATUS_FIRST_ROW ? std::regex_replace(screen[row], clock, "hh:mm")
+                                         : screen[row]) +
+                "\n";
     return text;
 }
 
-std::string CallOutcome::file(const std::string& relative) const { return readFile(drive + "/" + relative); }
+std::string CallOutcome::file(const std::string& relative) const {
+    return readFile(drive + "/" + relative);
+}
 
 std::string dosBoxMissing() {
-    if (access(DOSBOX, X_OK) != 0) return "dosbox is not installed (scripts/install-deps.sh installs it)";
-    for (const char* f : {TOLVEK_DOS_DIR "/TOLVEK.COM", TOLVEK_DOS_DIR "/helpers/keys.com",
-                          TOLVEK_DOS_DIR "/helpers/screen.com", TOLVEK_DOS_DIR "/helpers/answer.com",
-                          TOLVEK_DOS_DIR "/helpers/files.com"})
+    if (access(DOSBOX, X_OK) != 0)
+        return "dosbox is not installed (scripts/install-deps.sh installs it)";
+    for (const char* f :
+         {TOLVEK_DOS_DIR "/TOLVEK.COM", TOLVEK_DOS_DIR "/helpers/keys.com",
+          TOLVEK_DOS_DIR "/helpers/screen.com", TOLVEK_DOS_DIR "/helpers/answer.com",
+          TOLVEK_DOS_DIR "/helpers/files.com"})
         if (access(f, R_OK) != 0) return std::string(f) + " is not built (make dos)";
     return "";
 }
@@ -367,9 +379,9 @@ CallOutcome runInDosBox(const DriveSetup& setup, const CallScript& script) {
     outcome.colours.erase(std::remove(outcome.colours.begin(), outcome.colours.end(), '\r'),
                           outcome.colours.end());
     outcome.screen = screenRows(screen, true);
-    for (const char* ours : {"TOLVEK.COM", "KEYS.COM", "SCREEN.COM", "KEYS.BIN", "RUN.BAT",
-                             "SCREEN.TXT", "EXIT.TXT", "WAITING.TXT", "COLOURS.TXT", "ANSWER.COM", "FILES.COM",
-                             "WAITCOLR.TXT"})
+    for (const char* ours :
+         {"TOLVEK.COM", "KEYS.COM", "SCREEN.COM", "KEYS.BIN", "RUN.BAT", "SCREEN.TXT", "EXIT.TXT",
+          "WAITING.TXT", "COLOURS.TXT", "ANSWER.COM", "FILES.COM", "WAITCOLR.TXT"})
         fs::remove(drive + "/" + ours);
     fs::remove_all(home);
     return outcome;

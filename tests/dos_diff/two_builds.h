@@ -19,8 +19,8 @@
 struct ScriptKey {
     uint8_t character;
     uint8_t scan;
-    int pauseTicks;        // when not 0: no key, a pause of that many timer ticks
-    std::string waitFor;   // when not empty: no key, a wait for this text on the screen
+    int pauseTicks;       // when not 0: no key, a pause of that many timer ticks
+    std::string waitFor;  // when not empty: no key, a wait for this text on the screen
 };
 
 std::vector<ScriptKey> typed(const std::string& text);  // each character with its scan code
@@ -57,16 +57,16 @@ struct CallScript {
 };
 
 struct CallOutcome {
-    int exitCode = -1;           // -1: the run did not end within its bound
-    std::vector<std::string> screen;  // 25 rows in UTF-8, trailing blanks cut
-    std::string screenText() const;   // the rows, each ended by a line feed
+    int exitCode = -1;                     // -1: the run did not end within its bound
+    std::vector<std::string> screen;       // 25 rows in UTF-8, trailing blanks cut
+    std::string screenText() const;        // the rows, each ended by a line feed
     std::string comparableScreen() const;  // the same with the status rows' clock as hh:mm
     // The colours: 25 rows of 160 hex digits, each ended by a line feed; empty where the
     // run could not tell them (a Linux run without keys dumps text only).
     std::string colours;
     std::string file(const std::string& relative) const;  // a file of drive C: after the run
-    std::string received;             // every byte the caller received
-    std::string drive;                // the drive's directory (kept until the outcome goes)
+    std::string received;                                 // every byte the caller received
+    std::string drive;  // the drive's directory (kept until the outcome goes)
     std::shared_ptr<GateDirectory> keep;
 };
 

@@ -33,7 +33,8 @@ const char* const STANDIN_DOOR =
     "    for argument; do\n"
     "        case $argument in\n"
     "        '' | *[!0-9]*) ;;\n"
-    "        *) [ \"$argument\" -ge 3 ] && [ -e /proc/self/fd/$argument ] && printf ' (%s: %s)' \"$argument\" \\\n"
+    "        *) [ \"$argument\" -ge 3 ] && [ -e /proc/self/fd/$argument ] && printf ' (%s: %s)' "
+    "\"$argument\" \\\n"
     "               \"$(readlink /proc/self/fd/$argument)\" ;;\n"
     "        esac\n"
     "    done\n"
@@ -96,9 +97,11 @@ std::string BbsNode::readFile(const std::string& relative) const {
 // with a trailing slash.
 void BbsNode::configureGate(int mode, const std::string& password,
                             const std::string& dropDirectory) {
-    writeFile("gate/node1.cnf", dropDirectory + "\r\nMy Little BBS\r\n0\r\n0\r\n0\r\nGATE.TXT\r\n"
-                                "Welcome! On to the game...\r\n" + std::to_string(mode) + "\r\n" +
-                                password + "\r\nACCESS.LST\r\n");
+    writeFile("gate/node1.cnf", dropDirectory +
+                                    "\r\nMy Little BBS\r\n0\r\n0\r\n0\r\nGATE.TXT\r\n"
+                                    "Welcome! On to the game...\r\n" +
+                                    std::to_string(mode) + "\r\n" + password +
+                                    "\r\nACCESS.LST\r\n");
 }
 
 void BbsNode::startBbs(const std::string& recipe) { startBbs(recipe, {"1", "{wiring}"}); }
@@ -119,8 +122,8 @@ void BbsNode::startBbs(const std::string& bbs, const std::vector<std::string>& a
     setenv("TOLVEK", tolvek_.c_str(), 1);
     unsetenv("TOLVEK_CONSOLE");
     std::string portFile = path("port"), outcomeFile = path("outcome"), nodes = path("nodes");
-    std::vector<std::string> command = {"python3", standin, bbs, "1", nodes, portFile, outcomeFile,
-                                        "--", "/bin/sh", script_};
+    std::vector<std::string> command = {"python3", standin,     bbs,  "1",       nodes,
+                                        portFile,  outcomeFile, "--", "/bin/sh", script_};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& part : command) argv.push_back(part.data());
@@ -154,7 +157,8 @@ bool BbsNode::callIn() {
     // A port named before its listener is up (a BBS started by hand) is tried again.
     while (monotonicSeconds() < giveUp) {
         caller_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return true;
+        if (connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return true;
         close(caller_);
         caller_ = -1;
         if (errno != ECONNREFUSED) return false;

@@ -48,7 +48,9 @@ public:
     // Waits for the stand-in BBS to finish; the door script's exit status as it recorded it,
     // or -1.
     int bbsOutcome();
-    bool doorRan() const { return readFile("door.log").find("door ran for node 1") != std::string::npos; }
+    bool doorRan() const {
+        return readFile("door.log").find("door ran for node 1") != std::string::npos;
+    }
     // What the door was given: its arguments, each open descriptor among them with what it is.
     std::string doorArguments() const;
 

@@ -25,8 +25,12 @@ void PrintTo(const BbsRecipe& r, std::ostream* os) { *os << r.name; }
 const BbsRecipe kRecipes[] = {
     {"Synchronet", "synchronet", {"%#", "fd:%H", "%#", "%H"}, "D:\\NODE1", false, true},
     {"Wwiv", "wwiv", {"%N", "fd:%H,telnet"}, "D:\\NODE1", true, false},
-    {"Enigma", "enigma", {"-d", "{dropFile}", "{node}", "tcp:127.0.0.1:{srvPort}"}, "D:\\NODE1",
-     false, false},
+    {"Enigma",
+     "enigma",
+     {"-d", "{dropFile}", "{node}", "tcp:127.0.0.1:{srvPort}"},
+     "D:\\NODE1",
+     false,
+     false},
     {"Mystic", "mystic", {"%N", "stdio"}, "D:\\TEMP1", false, false},
     {"Magicka", "magicka", {}, "D:\\NODE1", true, true},
 };

@@ -65,18 +65,20 @@ TEST(Installation, ARecipeCallRunsFromWhatCmakeInstalled) {
     }
     const char* const pages[] = {"share/man/man1/tolvek.1.gz",
                                  "share/man/man1/tolvek-console.1.gz",
-                                 "share/doc/tolvek/integration.md", "share/doc/tolvek/copyright",
+                                 "share/doc/tolvek/integration.md",
+                                 "share/doc/tolvek/copyright",
                                  "share/doc/tolvek/recipes/GATE.TXT",
                                  "share/doc/tolvek/recipes/GATE.TXTG",
                                  "share/doc/tolvek/recipes/node-template.cnf",
                                  "share/doc/tolvek/examples/demo.sh"};
-    for (const char* page : pages) EXPECT_EQ(access((prefix + "/" + page).c_str(), R_OK), 0) << page;
+    for (const char* page : pages)
+        EXPECT_EQ(access((prefix + "/" + page).c_str(), R_OK), 0) << page;
 #ifdef TOLVEK_INSTALLS_DOS_BUILD
     EXPECT_EQ(access((prefix + "/share/tolvek/dos/TOLVEK.COM").c_str(), R_OK), 0);
 #endif
     for (const char* name : {"tolvek", "tolvek-console"}) {
-        std::string unpacked = "gzip -dc '" + prefix + "/share/man/man1/" + name + ".1.gz' | cmp -s - '" +
-                               TOLVEK_SOURCE_DIR + "/doc/" + name + ".1'";
+        std::string unpacked = "gzip -dc '" + prefix + "/share/man/man1/" + name +
+                               ".1.gz' | cmp -s - '" + TOLVEK_SOURCE_DIR + "/doc/" + name + ".1'";
         EXPECT_EQ(system(unpacked.c_str()), 0) << name << ".1.gz is not the page in doc/";
     }
 
@@ -103,10 +105,10 @@ TEST(Installation, TheWalkThroughFollowedLiterallyLetsTheCallerOnToTheSampleDoor
     ASSERT_NE(steps.find("socat TCP-LISTEN:2323"), std::string::npos) << steps;
     std::string port = std::to_string(freeLoopbackPort());
     std::string script;
-    std::istringstream lines(replaceAll(replaceAll(replaceAll(steps, "/usr/share/doc/tolvek",
-                                                              prefix + "/share/doc/tolvek"),
-                                                   "/srv/bbs", node.path("srv/bbs")),
-                                        "2323", port));
+    std::istringstream lines(replaceAll(
+        replaceAll(replaceAll(steps, "/usr/share/doc/tolvek", prefix + "/share/doc/tolvek"),
+                   "/srv/bbs", node.path("srv/bbs")),
+        "2323", port));
     for (std::string line; std::getline(lines, line);) {
         // What the sysop installs, and the caller, who is this test.
         if (line.rfind("apt install", 0) == 0 || line.rfind("telnet ", 0) == 0) continue;
@@ -116,9 +118,10 @@ TEST(Installation, TheWalkThroughFollowedLiterallyLetsTheCallerOnToTheSampleDoor
     node.writeFile("walk.sh", script);
     // The script's settings, which default to the same layout.
     std::string srv = node.path("srv/bbs");
-    std::string run = "cd '" + node.root + "' && PATH='" + prefix + "/bin':\"$PATH\" GATE_DIR='" + srv +
-                      "/doors/gate' NODES_DIR='" + srv + "/nodes' DOOR='" + srv +
-                      "/doors/game/run' CONSOLE_DIR='" + node.path("run/tolvek") + "' sh -e walk.sh";
+    std::string run = "cd '" + node.root + "' && PATH='" + prefix + "/bin':\"$PATH\" GATE_DIR='" +
+                      srv + "/doors/gate' NODES_DIR='" + srv + "/nodes' DOOR='" + srv +
+                      "/doors/game/run' CONSOLE_DIR='" + node.path("run/tolvek") +
+                      "' sh -e walk.sh";
     ASSERT_EQ(system(run.c_str()), 0) << script;
 
     node.writeFile("port", port);

@@ -65,8 +65,9 @@ TEST(Recipes, AMissingTextFileIsNamedInTheLog) {
     ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
     EXPECT_EQ(node.bbsOutcome(), 0);
     EXPECT_FALSE(node.doorRan());
-    EXPECT_NE(node.readFile("gate.log").find("node 1: back to the BBS: the text file GATE.TXT named "
-                                             "on line 6 of node1.cnf is not in"),
+    EXPECT_NE(node.readFile("gate.log")
+                  .find("node 1: back to the BBS: the text file GATE.TXT named "
+                        "on line 6 of node1.cnf is not in"),
               std::string::npos)
         << node.readFile("gate.log");
 }
@@ -128,8 +129,9 @@ TEST(Recipes, ANodeThatCannotHaveItsConsoleStillTakesItsCallHeadless) {
 // The helper's template names the node directory with a closing backslash, as a sysop may.
 TEST(Recipes, TheNodeHelpersConfigurationIsOneTheGateReads) {
     BbsNode node;
-    node.writeFile("template.cnf",
-                   "D:\\NODE{node}\\\nMy Little BBS\n0\n0\n0\nGATE.TXT\nOn you go.\n1\n\nACCESS.LST\n");
+    node.writeFile(
+        "template.cnf",
+        "D:\\NODE{node}\\\nMy Little BBS\n0\n0\n0\nGATE.TXT\nOn you go.\n1\n\nACCESS.LST\n");
     std::string helper = std::string(TOLVEK_SOURCE_DIR) + "/tools/make-node-configs.sh";
     std::string command = "sh '" + helper + "' -o '" + node.path("gate") + "' '" +
                           node.path("template.cnf") + "' 2 >/dev/null";

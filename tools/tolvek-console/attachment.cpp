@@ -48,7 +48,8 @@ std::string printableText(const Frame& frame) {
 
 class Attachment {
 public:
-    Attachment(int fd, ConsoleBackend& terminal) : fd_(fd), terminal_(terminal), reader_(MAX_DOWN_PAYLOAD) {
+    Attachment(int fd, ConsoleBackend& terminal)
+        : fd_(fd), terminal_(terminal), reader_(MAX_DOWN_PAYLOAD) {
         clearScreenState(&mirror_);
     }
     bool run(volatile bool* stop);
@@ -78,7 +79,8 @@ bool Attachment::run(volatile bool* stop) {
     while (!*stop) {
         std::vector<pollfd> fds{pollfd{fd_, short(POLLIN | (unsent_.empty() ? 0 : POLLOUT)), 0}};
         terminal_.addPollFds(fds);
-        if (poll(fds.data(), fds.size(), waitMillis(terminal_.nextDeadline())) < 0 && errno != EINTR) {
+        if (poll(fds.data(), fds.size(), waitMillis(terminal_.nextDeadline())) < 0 &&
+            errno != EINTR) {
             return finish(ATTACHMENT_LOST, strerror(errno));
         }
         if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !readFromNode()) return false;
@@ -114,7 +116,8 @@ bool Attachment::handleFrame(const Frame& frame) {
     switch (frame.type) {
     case FRAME_SNAPSHOT:
     case FRAME_DIFF:
-        if (!applyScreenFrame(frame, &mirror_)) return finish(ATTACHMENT_LOST, "malformed screen update");
+        if (!applyScreenFrame(frame, &mirror_))
+            return finish(ATTACHMENT_LOST, "malformed screen update");
         terminal_.present(viewOf(mirror_));
         return true;
     case FRAME_TONE: {
@@ -124,12 +127,9 @@ bool Attachment::handleFrame(const Frame& frame) {
         terminal_.tone(hz, on);
         return true;
     }
-    case FRAME_REFUSED:
-        return finish(ATTACHMENT_REFUSED, printableText(frame));
-    case FRAME_ENDED:
-        return finish(ATTACHMENT_ENDED, printableText(frame));
-    default:
-        return finish(ATTACHMENT_LOST, "unknown frame from the node");
+    case FRAME_REFUSED: return finish(ATTACHMENT_REFUSED, printableText(frame));
+    case FRAME_ENDED: return finish(ATTACHMENT_ENDED, printableText(frame));
+    default: return finish(ATTACHMENT_LOST, "unknown frame from the node");
     }
 }
 
@@ -184,4 +184,3 @@ bool refusedAtOnce(int socketFd, std::string* notice) {
         poll(have ? nullptr : &readable, have ? 0 : 1, POLL_STEP_MILLIS);
     }
 }
-

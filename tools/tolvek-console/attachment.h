@@ -21,7 +21,7 @@ const uint8_t DETACH_CHARACTER = 0x1D;
 
 struct AttachmentResult {
     AttachmentEnd end;
-    std::string notice;  // the node's words, or what went wrong
+    std::string notice;               // the node's words, or what went wrong
     consolewire::ScreenState screen;  // the node's screen as last shown, to leave in place
 };
 

@@ -30,10 +30,9 @@ void catchSignals() {
 }
 
 int usage(FILE* to) {
-    fprintf(to,
-            "usage: tolvek-console PATH\n"
-            "Attaches this terminal to the console of a Tolvek node started with\n"
-            "TOLVEK_CONSOLE=socket:PATH. Ctrl-] detaches and leaves the call running.\n");
+    fprintf(to, "usage: tolvek-console PATH\n"
+                "Attaches this terminal to the console of a Tolvek node started with\n"
+                "TOLVEK_CONSOLE=socket:PATH. Ctrl-] detaches and leaves the call running.\n");
     return to == stdout ? 0 : 2;
 }
 
@@ -43,9 +42,7 @@ int report(const AttachmentResult& result) {
     case ATTACHMENT_DETACHED:
         fprintf(stderr, "tolvek-console: detached; the session goes on.\n");
         return 0;
-    case ATTACHMENT_ENDED:
-        fprintf(stderr, "tolvek-console: %s\n", result.notice.c_str());
-        return 0;
+    case ATTACHMENT_ENDED: fprintf(stderr, "tolvek-console: %s\n", result.notice.c_str()); return 0;
     case ATTACHMENT_REFUSED:
         fprintf(stderr, "tolvek-console: refused: %s\n", result.notice.c_str());
         return 1;
@@ -58,7 +55,8 @@ int report(const AttachmentResult& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) return usage(stdout);
+    if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0))
+        return usage(stdout);
     if (argc != 2) return usage(stderr);
     std::string error;
     int fd = connectConsoleSocket(argv[1], &error);

@@ -21,8 +21,8 @@ enum : uint8_t {
 
 class TimerBios {
 public:
-    static const uint32_t kTickNumerator = 1193180;   // PIT input clock, Hz
-    static const uint32_t kTickDenominator = 65536;   // counts per tick
+    static const uint32_t kTickNumerator = 1193180;  // PIT input clock, Hz
+    static const uint32_t kTickDenominator = 65536;  // counts per tick
     static const int64_t kMicrosPerDay = 86400LL * 1000000;
 
     TimerBios(Clock& clock, BiosDataArea& bda);

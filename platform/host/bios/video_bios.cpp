@@ -25,7 +25,10 @@ void VideoBios::setMode(uint8_t mode) {
 void VideoBios::handle(REGS* r) {
     switch (r->h.ah) {
     case VIDEO_FN_SET_MODE: setMode(r->h.al); break;
-    case VIDEO_FN_CURSOR_SHAPE: shape_ = r->x.cx; notify(); break;
+    case VIDEO_FN_CURSOR_SHAPE:
+        shape_ = r->x.cx;
+        notify();
+        break;
     case VIDEO_FN_SET_CURSOR:
         if (r->h.bh == 0) setCursor(r->h.dh, r->h.dl);  // only page 0 is shown
         break;
@@ -73,10 +76,8 @@ void VideoBios::scroll(REGS* r, bool up) {
         int to = up ? top + i : bottom - i, from = up ? to + lines : to - lines;
         memmove(&cells_[cellIndex(to, left)], &cells_[cellIndex(from, left)], size_t(width));
     }
-    if (up)
-        blankRows(bottom - lines + 1, left, bottom, right, r->h.bh);
-    else
-        blankRows(top, left, top + lines - 1, right, r->h.bh);
+    if (up) blankRows(bottom - lines + 1, left, bottom, right, r->h.bh);
+    else blankRows(top, left, top + lines - 1, right, r->h.bh);
     notify();
 }
 

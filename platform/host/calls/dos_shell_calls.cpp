@@ -5,4 +5,6 @@
 #include "platform/host/machine/machine.h"
 #include "platform/pc.h"
 
-int dosSystem(const char* commandLine) { return machine().dos().runCommandInterpreter(commandLine); }
+int dosSystem(const char* commandLine) {
+    return machine().dos().runCommandInterpreter(commandLine);
+}

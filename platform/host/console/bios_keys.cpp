@@ -18,8 +18,14 @@ const uint8_t kPrintableScan[0x7F - 0x20] = {
     0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // x y z { | } ~
 };
 
-enum : uint8_t { CHAR_BACKSPACE = 0x08, CHAR_TAB = 0x09, CHAR_ENTER = 0x0D, CHAR_ESC = 0x1B,
-                 CHAR_DEL = 0x7F, CTRL_LETTER_BASE = 0x40 };
+enum : uint8_t {
+    CHAR_BACKSPACE = 0x08,
+    CHAR_TAB = 0x09,
+    CHAR_ENTER = 0x0D,
+    CHAR_ESC = 0x1B,
+    CHAR_DEL = 0x7F,
+    CTRL_LETTER_BASE = 0x40
+};
 
 KeyStroke stroke(uint8_t scan, uint8_t character) { return KeyStroke{scan, character, false}; }
 
@@ -42,9 +48,9 @@ KeyStroke keyStrokeForCharacter(uint8_t c) {
 
 KeyStroke keyStrokeForFunctionKey(int n, FunctionShift shift) {
     if (n < 1 || n > 10) return stroke(0, 0);
-    uint8_t first = shift == FunctionShift::Shift ? SCAN_SHIFT_F1
-                  : shift == FunctionShift::Ctrl  ? SCAN_CTRL_F1
-                                                  : SCAN_F1;
+    uint8_t first = shift == FunctionShift::Shift  ? SCAN_SHIFT_F1
+                    : shift == FunctionShift::Ctrl ? SCAN_CTRL_F1
+                                                   : SCAN_F1;
     return stroke(static_cast<uint8_t>(first + n - 1), 0);
 }
 

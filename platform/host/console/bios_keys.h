@@ -13,7 +13,7 @@ enum : uint8_t {
     SCAN_TAB = 0x0F,
     SCAN_ENTER = 0x1C,
     SCAN_SPACE = 0x39,
-    SCAN_F1 = 0x3B,            // F1-F10 follow in order up to 44h
+    SCAN_F1 = 0x3B,  // F1-F10 follow in order up to 44h
     SCAN_HOME = 0x47,
     SCAN_UP = 0x48,
     SCAN_PGUP = 0x49,
@@ -24,8 +24,8 @@ enum : uint8_t {
     SCAN_PGDN = 0x51,
     SCAN_INSERT = 0x52,
     SCAN_DELETE = 0x53,
-    SCAN_SHIFT_F1 = 0x54,      // Shift-F1 to Shift-F10: 54h-5Dh
-    SCAN_CTRL_F1 = 0x5E,       // Ctrl-F1 to Ctrl-F10: 5Eh-67h (Ctrl-F10 is 67h)
+    SCAN_SHIFT_F1 = 0x54,  // Shift-F1 to Shift-F10: 54h-5Dh
+    SCAN_CTRL_F1 = 0x5E,   // Ctrl-F1 to Ctrl-F10: 5Eh-67h (Ctrl-F10 is 67h)
 };
 
 // The keystroke that types character c (ASCII, control codes as their Ctrl letter; other

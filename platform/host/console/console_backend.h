@@ -10,7 +10,6 @@
 #include "platform/host/machine/host_source.h"
 #include "platform/shared/video_functions.h"
 
-
 // One keystroke as the PC keyboard BIOS queues it.
 struct KeyStroke {
     uint8_t scan;       // BIOS scan code

@@ -88,7 +88,8 @@ bool parseConsoleSetting(const char* setting, ConsoleChoice* out, std::string* e
     else if (startsWith(setting, "dump:") && setting[5]) out->kind = ConsoleChoice::Dump;
     else if (startsWith(setting, "socket:") && setting[7]) out->kind = ConsoleChoice::Socket;
     else {
-        *error = std::string("TOLVEK_CONSOLE=") + setting + ": not tty, none, dump:FILE or socket:PATH";
+        *error = std::string("TOLVEK_CONSOLE=") + setting +
+                 ": not tty, none, dump:FILE or socket:PATH";
         return false;
     }
     if (out->kind == ConsoleChoice::Dump || out->kind == ConsoleChoice::Socket)

@@ -14,8 +14,10 @@ enum { FKEYS_PER_SHIFT = 12 };
 bool functionKey(int code, KeyStroke* key) {
     for (int n = 1; n <= 10; n++) {
         if (code == KEY_F(n)) *key = keyStrokeForFunctionKey(n, FunctionShift::None);
-        else if (code == KEY_F(n + FKEYS_PER_SHIFT)) *key = keyStrokeForFunctionKey(n, FunctionShift::Shift);
-        else if (code == KEY_F(n + 2 * FKEYS_PER_SHIFT)) *key = keyStrokeForFunctionKey(n, FunctionShift::Ctrl);
+        else if (code == KEY_F(n + FKEYS_PER_SHIFT))
+            *key = keyStrokeForFunctionKey(n, FunctionShift::Shift);
+        else if (code == KEY_F(n + 2 * FKEYS_PER_SHIFT))
+            *key = keyStrokeForFunctionKey(n, FunctionShift::Ctrl);
         else continue;
         return true;
     }
@@ -27,10 +29,16 @@ bool functionKey(int code, KeyStroke* key) {
 bool keyStrokeForCursesKey(int code, KeyStroke* key) {
     if (functionKey(code, key)) return true;
     switch (code) {
-    case KEY_HOME: case KEY_A1: case KEY_FIND: *key = keyStrokeForScan(SCAN_HOME); return true;
-    case KEY_END: case KEY_C1: case KEY_SELECT: *key = keyStrokeForScan(SCAN_END); return true;
-    case KEY_PPAGE: case KEY_A3: *key = keyStrokeForScan(SCAN_PGUP); return true;
-    case KEY_NPAGE: case KEY_C3: *key = keyStrokeForScan(SCAN_PGDN); return true;
+    case KEY_HOME:
+    case KEY_A1:
+    case KEY_FIND: *key = keyStrokeForScan(SCAN_HOME); return true;
+    case KEY_END:
+    case KEY_C1:
+    case KEY_SELECT: *key = keyStrokeForScan(SCAN_END); return true;
+    case KEY_PPAGE:
+    case KEY_A3: *key = keyStrokeForScan(SCAN_PGUP); return true;
+    case KEY_NPAGE:
+    case KEY_C3: *key = keyStrokeForScan(SCAN_PGDN); return true;
     case KEY_UP: *key = keyStrokeForScan(SCAN_UP); return true;
     case KEY_DOWN: *key = keyStrokeForScan(SCAN_DOWN); return true;
     case KEY_LEFT: *key = keyStrokeForScan(SCAN_LEFT); return true;

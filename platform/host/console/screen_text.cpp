@@ -11,7 +11,8 @@ std::string screenRowUtf8(const ScreenImage& screen, int row) {
     int end = SCREEN_COLUMNS;
     while (end > 0 && blank(cells[(end - 1) * 2])) end--;
     std::string text;
-    for (int column = 0; column < end; column++) cp437::appendUtf8(text, cp437::toUnicode(cells[column * 2]));
+    for (int column = 0; column < end; column++)
+        cp437::appendUtf8(text, cp437::toUnicode(cells[column * 2]));
     return text;
 }
 

@@ -16,8 +16,7 @@ using namespace consolewire;
 
 const char* const SocketConsole::kBusyNotice =
     "Another console is already attached to this node; detach it first.";
-const char* const SocketConsole::kOtherUserNotice =
-    "This node's console belongs to another user.";
+const char* const SocketConsole::kOtherUserNotice = "This node's console belongs to another user.";
 const char* const SocketConsole::kEndedNotice = "The session has ended.";
 
 namespace {
@@ -272,7 +271,8 @@ void SocketConsole::shutdown(const ScreenImage& finalScreen) {
         outWritten_ = 0;
         appendSnapshot(out_, current_);
         appendNotice(out_, FRAME_ENDED, kEndedNotice);
-        for (int waited = 0; attached() && !out_.empty() && waited < SHUTDOWN_WAIT_MILLIS; waited += 10) {
+        for (int waited = 0; attached() && !out_.empty() && waited < SHUTDOWN_WAIT_MILLIS;
+             waited += 10) {
             writePending();
             pollfd writable{clientFd_, POLLOUT, 0};
             if (attached() && !out_.empty()) poll(&writable, 1, 10);

@@ -151,8 +151,8 @@ void appendUpdate(std::vector<uint8_t>& out, const ScreenState& sent, const Scre
 
 void appendTone(std::vector<uint8_t>& out, unsigned hz, bool on) {
     uint16_t clipped = hz > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(hz);
-    const uint8_t tone[] = {static_cast<uint8_t>(clipped & 0xFF), static_cast<uint8_t>(clipped >> 8),
-                            static_cast<uint8_t>(on ? 1 : 0)};
+    const uint8_t tone[] = {static_cast<uint8_t>(clipped & 0xFF),
+                            static_cast<uint8_t>(clipped >> 8), static_cast<uint8_t>(on ? 1 : 0)};
     appendFrame(out, FRAME_TONE, tone, sizeof tone);
 }
 

@@ -29,7 +29,7 @@ enum FrameType : uint8_t {
     FRAME_REFUSED = 'R',   // a notice for the person attaching; the node closes next
     FRAME_ENDED = 'E',     // the program has ended; the node closes next
     // up, client to node
-    FRAME_KEY = 'K',       // scan, character, flags
+    FRAME_KEY = 'K',  // scan, character, flags
 };
 
 enum : uint8_t { KEY_FLAG_CTRL_BREAK = 0x01 };

@@ -19,8 +19,8 @@
 namespace {
 
 // The CGA's colour numbers (bit 0 blue, bit 1 green, bit 2 red) as curses numbers them.
-const short kCgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                               COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+const short kCgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 enum : uint8_t { ATTR_FOREGROUND = 0x0F, ATTR_BRIGHT = 0x08, ATTR_BLINK = 0x80 };
 enum { ATTR_BACKGROUND_SHIFT = 4, CGA_COLOURS = 8 };
 
@@ -67,8 +67,10 @@ std::unique_ptr<TtyConsole> TtyConsole::open(std::string* error) {
     FILE* out = fdopen(terminal.out, "w");
     if (!in || !out) {
         *error = "cannot open the terminal for the console";
-        if (in) fclose(in); else close(terminal.in);
-        if (out) fclose(out); else close(terminal.out);
+        if (in) fclose(in);
+        else close(terminal.in);
+        if (out) fclose(out);
+        else close(terminal.out);
         return nullptr;
     }
     std::unique_ptr<TtyConsole> console(new TtyConsole(terminal.in, terminal.out, in, out));

@@ -67,8 +67,8 @@ private:
     bool wipe_ = false;             // the terminal's size changed: blank it before drawing
     bool cursesHoldsKeys_ = false;  // ncurses read bytes the key queue had no room for
     int64_t lastDrawMicros_ = 0;
-    std::string notice_;            // how big the terminal must be, while it is shown
-    int64_t noticeUntil_ = 0;       // 0: the notice's time starts at the next service()
+    std::string notice_;       // how big the terminal must be, while it is shown
+    int64_t noticeUntil_ = 0;  // 0: the notice's time starts at the next service()
     std::deque<KeyStroke> keys_;
 };
 

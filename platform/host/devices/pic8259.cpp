@@ -1,8 +1,8 @@
 #include "platform/host/devices/pic8259.h"
 
 namespace {
-const uint8_t kLevelBits = 0x07;        // the IRQ level in a specific EOI
-const uint8_t kVectorBaseBits = 0xF8;   // ICW2: vector of IRQ 0, a multiple of 8
+const uint8_t kLevelBits = 0x07;       // the IRQ level in a specific EOI
+const uint8_t kVectorBaseBits = 0xF8;  // ICW2: vector of IRQ 0, a multiple of 8
 const int kAnyLevel = -1;
 }  // namespace
 
@@ -12,10 +12,8 @@ uint8_t Pic8259::ioRead(uint16_t port) {
 }
 
 void Pic8259::ioWrite(uint16_t port, uint8_t value) {
-    if (port == PIC_COMMAND_PORT)
-        writeCommand(value);
-    else
-        writeData(value);
+    if (port == PIC_COMMAND_PORT) writeCommand(value);
+    else writeData(value);
 }
 
 void Pic8259::writeCommand(uint8_t value) {

@@ -14,17 +14,17 @@ enum : uint16_t {
 };
 
 enum : uint8_t {
-    PIC_OCW2_EOI = 0x20,        // non-specific end of interrupt
-    PIC_OCW2_SPECIFIC = 0x40,   // with EOI: the level in bits 0-2
-    PIC_OCW3_MARK = 0x08,       // bit 3 set, bit 4 clear: an OCW3
-    PIC_OCW3_READ_REG = 0x02,   // with bit 0: which register a read of 20h gives
-    PIC_OCW3_READ_ISR = 0x01,   // 1 ISR, 0 IRR
-    PIC_ICW1_MARK = 0x10,       // bit 4 set: initialisation starts
+    PIC_OCW2_EOI = 0x20,       // non-specific end of interrupt
+    PIC_OCW2_SPECIFIC = 0x40,  // with EOI: the level in bits 0-2
+    PIC_OCW3_MARK = 0x08,      // bit 3 set, bit 4 clear: an OCW3
+    PIC_OCW3_READ_REG = 0x02,  // with bit 0: which register a read of 20h gives
+    PIC_OCW3_READ_ISR = 0x01,  // 1 ISR, 0 IRR
+    PIC_ICW1_MARK = 0x10,      // bit 4 set: initialisation starts
     PIC_ICW1_NEED_ICW4 = 0x01,
     PIC_ICW1_SINGLE = 0x02,
     PIC_IRQ_COUNT = 8,
-    PIC_VECTOR_BASE = 0x08,     // as the PC BIOS sets it up
-    PIC_BIOS_MASK = 0xBC,       // the BIOS opens the timer, keyboard and floppy IRQs only
+    PIC_VECTOR_BASE = 0x08,  // as the PC BIOS sets it up
+    PIC_BIOS_MASK = 0xBC,    // the BIOS opens the timer, keyboard and floppy IRQs only
 };
 
 class Pic8259 : public IoDevice, public IrqLines {
@@ -48,13 +48,13 @@ private:
     void writeData(uint8_t value);
     void endOfInterrupt(int level);
 
-    uint8_t irr_ = 0;   // request lines latched, edge-triggered
+    uint8_t irr_ = 0;  // request lines latched, edge-triggered
     uint8_t isr_ = 0;
     uint8_t imr_ = PIC_BIOS_MASK;
-    uint8_t lines_ = 0;   // current level of each input
+    uint8_t lines_ = 0;  // current level of each input
     uint8_t vectorBase_ = PIC_VECTOR_BASE;
     bool readIsr_ = false;
-    int initStep_ = 0;    // ICW2..ICW4 still expected on the data port
+    int initStep_ = 0;  // ICW2..ICW4 still expected on the data port
     bool expectIcw4_ = false;
 };
 

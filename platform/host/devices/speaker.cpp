@@ -3,7 +3,7 @@
 uint8_t Speaker::ioRead(uint16_t port) {
     if (port == SYSTEM_CONTROL_PORT) return portB_;
     if (port == PIT_CHANNEL2_PORT) return uint8_t(count_);  // the counter is not modelled
-    return 0xFF;  // the control word port cannot be read
+    return 0xFF;                                            // the control word port cannot be read
 }
 
 void Speaker::ioWrite(uint16_t port, uint8_t value) {
@@ -18,7 +18,8 @@ void Speaker::ioWrite(uint16_t port, uint8_t value) {
 }
 
 void Speaker::writeControl(uint8_t value) {
-    if ((value & PIT_SELECT_MASK) != PIT_SELECT_CHANNEL2) return;  // channels 0 and 1 are the BIOS's
+    if ((value & PIT_SELECT_MASK) != PIT_SELECT_CHANNEL2)
+        return;  // channels 0 and 1 are the BIOS's
     if ((value & PIT_ACCESS_MASK) == PIT_ACCESS_LATCH) return;
     access_ = value & PIT_ACCESS_MASK;
     lowByteNext_ = access_ != PIT_ACCESS_MSB;
@@ -27,8 +28,7 @@ void Speaker::writeControl(uint8_t value) {
 void Speaker::writeCount(uint8_t value) {
     if (access_ == PIT_ACCESS_LSB || (access_ == PIT_ACCESS_BOTH && lowByteNext_))
         count_ = uint16_t((count_ & 0xFF00) | value);
-    else
-        count_ = uint16_t((count_ & 0x00FF) | (value << 8));
+    else count_ = uint16_t((count_ & 0x00FF) | (value << 8));
     if (access_ == PIT_ACCESS_BOTH) lowByteNext_ = !lowByteNext_;
     if (lowByteNext_ || access_ != PIT_ACCESS_BOTH) update();  // a full count is loaded
 }

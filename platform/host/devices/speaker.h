@@ -18,9 +18,9 @@ enum : uint16_t {
 };
 
 enum : uint8_t {
-    PIT_SELECT_MASK = 0xC0,     // control word: counter select
+    PIT_SELECT_MASK = 0xC0,  // control word: counter select
     PIT_SELECT_CHANNEL2 = 0x80,
-    PIT_ACCESS_MASK = 0x30,     // read/load: 00 latch, 01 LSB, 10 MSB, 11 LSB then MSB
+    PIT_ACCESS_MASK = 0x30,  // read/load: 00 latch, 01 LSB, 10 MSB, 11 LSB then MSB
     PIT_ACCESS_LATCH = 0x00,
     PIT_ACCESS_LSB = 0x10,
     PIT_ACCESS_MSB = 0x20,
@@ -48,7 +48,7 @@ private:
     void update();
 
     uint8_t portB_ = 0;
-    uint16_t count_ = 0;     // 0 stands for 65536
+    uint16_t count_ = 0;  // 0 stands for 65536
     uint8_t access_ = PIT_ACCESS_BOTH;
     bool lowByteNext_ = true;
     unsigned sounding_ = 0;

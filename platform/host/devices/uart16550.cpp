@@ -266,10 +266,8 @@ int64_t Uart16550::characterMicros() const {
     // Counted in half bits so that 1.5 stop bits (five data bits, STOP set) come out right.
     int wordBits = UART_LCR_WLEN_BASE + (s_.lcr & UART_LCR_WLEN_MASK);
     int halfBits = 2 * (1 + wordBits + ((s_.lcr & UART_LCR_PARITY) ? 1 : 0));
-    if (s_.lcr & UART_LCR_STOP)
-        halfBits += wordBits == 5 ? 3 : 4;
-    else
-        halfBits += 2;
+    if (s_.lcr & UART_LCR_STOP) halfBits += wordBits == 5 ? 3 : 4;
+    else halfBits += 2;
     // A zero latch has no rate of its own; it is counted as the slowest one.
     int64_t divisor = s_.divisor ? s_.divisor : 65536;
     return halfBits * divisor * 1000000 / (2 * int64_t(UART_BASE_BAUD));
@@ -291,16 +289,11 @@ void Uart16550::service(int64_t nowMicros) {
 void Uart16550::updateIrq() {
     uint8_t id = UART_IIR_NO_INT;
     bool dataReady = fifoMode() ? s_.rxCount >= triggerLevel() : s_.rxCount > 0;
-    if ((s_.ier & UART_IER_RLSI) && (s_.lsr & UART_LSR_ERRORS))
-        id = UART_IIR_RLSI;
-    else if ((s_.ier & UART_IER_RDI) && dataReady)
-        id = UART_IIR_RDI;
-    else if ((s_.ier & UART_IER_RDI) && s_.timeoutPending && s_.rxCount > 0)
-        id = UART_IIR_CTI;
-    else if ((s_.ier & UART_IER_THRI) && s_.thriPending)
-        id = UART_IIR_THRI;
-    else if ((s_.ier & UART_IER_MSI) && (s_.msr & UART_MSR_DELTAS))
-        id = UART_IIR_MSI;
+    if ((s_.ier & UART_IER_RLSI) && (s_.lsr & UART_LSR_ERRORS)) id = UART_IIR_RLSI;
+    else if ((s_.ier & UART_IER_RDI) && dataReady) id = UART_IIR_RDI;
+    else if ((s_.ier & UART_IER_RDI) && s_.timeoutPending && s_.rxCount > 0) id = UART_IIR_CTI;
+    else if ((s_.ier & UART_IER_THRI) && s_.thriPending) id = UART_IIR_THRI;
+    else if ((s_.ier & UART_IER_MSI) && (s_.msr & UART_MSR_DELTAS)) id = UART_IIR_MSI;
     s_.iir = id;
     // OUT2 enables the PC's tri-state buffer between the chip's INTRPT pin and the bus.
     bool raise = id != UART_IIR_NO_INT && (s_.mcr & UART_MCR_OUT2);

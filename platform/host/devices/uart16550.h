@@ -35,19 +35,19 @@ enum : uint8_t {
     UART_IER_MSI = 0x08,   // modem status
     UART_IER_MASK = 0x0F,  // the upper four bits read 0
 
-    UART_IIR_NO_INT = 0x01,  // no interrupt pending
-    UART_IIR_MSI = 0x00,     // modem status change
-    UART_IIR_THRI = 0x02,    // transmitter holding register empty
-    UART_IIR_RDI = 0x04,     // received data available (trigger level reached)
-    UART_IIR_RLSI = 0x06,    // receiver line status (error or break)
-    UART_IIR_CTI = 0x0C,     // character time-out: data below the trigger, line quiet
-    UART_IIR_FIFO_ON = 0xC0, // FIFOs enabled
+    UART_IIR_NO_INT = 0x01,   // no interrupt pending
+    UART_IIR_MSI = 0x00,      // modem status change
+    UART_IIR_THRI = 0x02,     // transmitter holding register empty
+    UART_IIR_RDI = 0x04,      // received data available (trigger level reached)
+    UART_IIR_RLSI = 0x06,     // receiver line status (error or break)
+    UART_IIR_CTI = 0x0C,      // character time-out: data below the trigger, line quiet
+    UART_IIR_FIFO_ON = 0xC0,  // FIFOs enabled
 
-    UART_FCR_ENABLE = 0x01,       // enable both FIFOs
-    UART_FCR_CLEAR_RCVR = 0x02,   // clear the receive FIFO
-    UART_FCR_CLEAR_XMIT = 0x04,   // clear the transmit FIFO
-    UART_FCR_DMA_SELECT = 0x08,   // DMA mode 1 (no effect here)
-    UART_FCR_TRIGGER_MASK = 0xC0, // receive trigger level
+    UART_FCR_ENABLE = 0x01,        // enable both FIFOs
+    UART_FCR_CLEAR_RCVR = 0x02,    // clear the receive FIFO
+    UART_FCR_CLEAR_XMIT = 0x04,    // clear the transmit FIFO
+    UART_FCR_DMA_SELECT = 0x08,    // DMA mode 1 (no effect here)
+    UART_FCR_TRIGGER_MASK = 0xC0,  // receive trigger level
     UART_FCR_TRIGGER_1 = 0x00,
     UART_FCR_TRIGGER_4 = 0x40,
     UART_FCR_TRIGGER_8 = 0x80,
@@ -69,15 +69,15 @@ enum : uint8_t {
     UART_MCR_LOOP = 0x10,  // local loopback
     UART_MCR_MASK = 0x1F,  // the upper three bits read 0
 
-    UART_LSR_DR = 0x01,         // data ready
-    UART_LSR_OE = 0x02,         // overrun error
-    UART_LSR_PE = 0x04,         // parity error
-    UART_LSR_FE = 0x08,         // framing error
-    UART_LSR_BI = 0x10,         // break interrupt
-    UART_LSR_THRE = 0x20,       // transmitter holding register (or FIFO) empty
-    UART_LSR_TEMT = 0x40,       // transmitter empty: holding and shift register both
-    UART_LSR_FIFOE = 0x80,      // error in the receive FIFO
-    UART_LSR_ERRORS = 0x1E,     // the bits that raise a line status interrupt
+    UART_LSR_DR = 0x01,      // data ready
+    UART_LSR_OE = 0x02,      // overrun error
+    UART_LSR_PE = 0x04,      // parity error
+    UART_LSR_FE = 0x08,      // framing error
+    UART_LSR_BI = 0x10,      // break interrupt
+    UART_LSR_THRE = 0x20,    // transmitter holding register (or FIFO) empty
+    UART_LSR_TEMT = 0x40,    // transmitter empty: holding and shift register both
+    UART_LSR_FIFOE = 0x80,   // error in the receive FIFO
+    UART_LSR_ERRORS = 0x1E,  // the bits that raise a line status interrupt
 
     UART_MSR_DCTS = 0x01,  // delta clear to send
     UART_MSR_DDSR = 0x02,  // delta data set ready
@@ -172,7 +172,7 @@ private:
         uint8_t txFifo[UART_FIFO_SIZE];
         int txHead = 0, txCount = 0;
         bool tsrBusy = false;
-        bool thriPending = false;   // THRE interrupt latched until IIR read or THR write
+        bool thriPending = false;  // THRE interrupt latched until IIR read or THR write
         bool timeoutPending = false;
         int64_t lastReceiveActivity = 0;  // a byte in or out of the receive FIFO
     };

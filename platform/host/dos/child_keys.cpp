@@ -3,9 +3,18 @@
 namespace {
 
 enum : uint8_t {
-    SCAN_F1 = 0x3B, SCAN_F10 = 0x44,
-    SCAN_HOME = 0x47, SCAN_UP = 0x48, SCAN_PGUP = 0x49, SCAN_LEFT = 0x4B, SCAN_RIGHT = 0x4D,
-    SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_PGDN = 0x51, SCAN_INSERT = 0x52, SCAN_DELETE = 0x53,
+    SCAN_F1 = 0x3B,
+    SCAN_F10 = 0x44,
+    SCAN_HOME = 0x47,
+    SCAN_UP = 0x48,
+    SCAN_PGUP = 0x49,
+    SCAN_LEFT = 0x4B,
+    SCAN_RIGHT = 0x4D,
+    SCAN_END = 0x4F,
+    SCAN_DOWN = 0x50,
+    SCAN_PGDN = 0x51,
+    SCAN_INSERT = 0x52,
+    SCAN_DELETE = 0x53,
     SCAN_TAB = 0x0F,
 };
 const char kDelete = 0x7F;

@@ -35,9 +35,9 @@ public:
     void service(int64_t) override { pump(); }
     int64_t nextDeadline() override { return INT64_MAX; }
 
-    bool pump();                 // true when bytes moved either way
-    bool readOutput();           // true when a block of output was shown
-    bool reaped(int* status);    // the child has ended
+    bool pump();               // true when bytes moved either way
+    bool readOutput();         // true when a block of output was shown
+    bool reaped(int* status);  // the child has ended
 
 private:
     bool sendKeys();
@@ -46,7 +46,7 @@ private:
     pid_t pid_ = -1;
     int master_ = -1;
     bool hungUp_ = false;
-    std::string unsent_;  // the rest of a key the terminal had no room for
+    std::string unsent_;    // the rest of a key the terminal had no room for
     bool showing_ = false;  // a block of output is on its way through the console driver
 };
 

@@ -19,8 +19,8 @@ std::string commandInterpreterPath();
 
 // The machine the child runs beside. The child is one of its host sources while it runs.
 struct ChildHost {
-    AnsiConsole& console;                          // the child's output
-    KeyboardBios& keyboard;                        // the local keys, for the child
+    AnsiConsole& console;    // the child's output
+    KeyboardBios& keyboard;  // the local keys, for the child
     std::function<void()> safePoint;
     std::function<void(bool moved)> noteProgress;  // false: a poll that found nothing
     std::function<void(HostSource*)> addSource;

@@ -13,7 +13,7 @@ struct ResolvedPath {
     int drive = -1;
     std::vector<std::string> components;  // from the drive's root, as spelled on the host
     std::string hostPath;
-    bool exists = false;                  // the last component was found
+    bool exists = false;  // the last component was found
 };
 
 class DosDrives {

@@ -70,7 +70,9 @@ DosFile* DosServices::openStream(const char* dosPath, const char* mode) {
         impl_->fail(DOS_ERR_INVALID_ACCESS);
         return nullptr;
     }
-    DosOpenKind kind = !m.writing ? DOS_OPEN_READ : m.createNew ? DOS_OPEN_CREATE_NEW : DOS_OPEN_CREATE;
+    DosOpenKind kind = !m.writing    ? DOS_OPEN_READ
+                       : m.createNew ? DOS_OPEN_CREATE_NEW
+                                     : DOS_OPEN_CREATE;
     int handle = -1;
     int err = openPath(impl_->drives, impl_->handles, dosPath, kind, &handle);
     if (err != DOS_OK) {

@@ -11,8 +11,8 @@
 enum { DOS_PATH_MAX = 255, DOS_COMPONENT_MAX = 255 };
 
 struct DosPathParts {
-    int drive = -1;          // 0 = A: ... 25 = Z:; -1 when no drive was given
-    bool fromRoot = false;   // a separator after the drive
+    int drive = -1;                       // 0 = A: ... 25 = Z:; -1 when no drive was given
+    bool fromRoot = false;                // a separator after the drive
     std::vector<std::string> components;  // "." and empty ones dropped, ".." kept
 };
 

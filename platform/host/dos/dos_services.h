@@ -46,8 +46,8 @@ public:
     // when the exact name does not exist (the last one may be missing: it is then kept as
     // given). Returns 0 or a DOS error code (2, 3, ...).
     int hostPathFor(const char* dosPath, std::string* hostPath) const;
-    int currentDrive() const;           // 0 = A:
-    void selectDrive(int drive);        // an unmapped drive leaves the current one
+    int currentDrive() const;              // 0 = A:
+    void selectDrive(int drive);           // an unmapped drive leaves the current one
     std::string currentDirectory() const;  // "C:\DOORS\GATE": the current drive's
     // Makes the path its drive's current directory, as function 3Bh does (the current
     // drive stays); 0 or the DOS error code.

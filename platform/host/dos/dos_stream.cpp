@@ -5,8 +5,13 @@
 enum : char { CR = '\r', LF = '\n', CTRL_Z = 0x1A };
 
 DosFile::DosFile(DosHandles& handles, int handle, bool text, bool writing)
-    : handles_(handles), handle_(handle), text_(text), writing_(writing),
-      own_(DOS_STREAM_BUFFER), buffer_(own_.data()), size_(own_.size()) {}
+    : handles_(handles),
+      handle_(handle),
+      text_(text),
+      writing_(writing),
+      own_(DOS_STREAM_BUFFER),
+      buffer_(own_.data()),
+      size_(own_.size()) {}
 
 bool DosFile::refill() {
     pos_ = len_ = 0;

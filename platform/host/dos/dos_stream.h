@@ -14,12 +14,12 @@ enum { DOS_STREAM_BUFFER = 512 };
 struct DosFile {
     DosFile(DosHandles& handles, int handle, bool text, bool writing);
 
-    int getc();                  // 0-255, or -1 at the end or on an error
+    int getc();  // 0-255, or -1 at the end or on an error
     int ungetc(int c);
-    int putc(int c);             // c, or -1 when the write failed
+    int putc(int c);                           // c, or -1 when the write failed
     int putBytes(const char* s, size_t size);  // 0, or -1
     void rewind();
-    int flush();                 // 0, or -1
+    int flush();  // 0, or -1
     int setBuffer(char* buffer, size_t size);
     bool atEnd() const { return eof_; }
     bool writing() const { return writing_; }
@@ -39,10 +39,10 @@ private:
     std::vector<char> own_;
     char* buffer_;
     size_t size_;
-    size_t pos_ = 0, len_ = 0;   // reading: unread bytes; writing: len_ bytes not yet written
+    size_t pos_ = 0, len_ = 0;  // reading: unread bytes; writing: len_ bytes not yet written
     int pushback_ = -1;
     bool eof_ = false;
-    bool ended_ = false;         // text mode met a Ctrl-Z
+    bool ended_ = false;  // text mode met a Ctrl-Z
     int error_ = 0;
 };
 

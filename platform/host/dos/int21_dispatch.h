@@ -19,8 +19,8 @@ enum : uint8_t {
     DOS_INT_VECTOR = 0x21,
     DOS_CTRL_C_VECTOR = 0x23,
     BIOS_BREAK_VECTOR = 0x1B,
-    DOS_FN_DISPLAY_CHAR = 0x02,   // DL, with the Ctrl-C check
-    DOS_FN_DIRECT_CONSOLE = 0x06, // DL out, no check; DL = FFh reads a key if one waits
+    DOS_FN_DISPLAY_CHAR = 0x02,    // DL, with the Ctrl-C check
+    DOS_FN_DIRECT_CONSOLE = 0x06,  // DL out, no check; DL = FFh reads a key if one waits
     DOS_FN_INPUT_STATUS = 0x0B,
     DOS_FN_GET_DATE = 0x2A,
     DOS_FN_GET_TIME = 0x2C,
@@ -38,8 +38,8 @@ public:
 
     // What DOS needs from the machine above it.
     struct Hooks {
-        std::function<void()> output;      // console output is progress, not idling
-        std::function<void(int)> exit;     // function 4Ch; does not return
+        std::function<void()> output;   // console output is progress, not idling
+        std::function<void(int)> exit;  // function 4Ch; does not return
     };
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 

@@ -8,10 +8,13 @@ namespace {
 const int64_t kHostReadIntervalMicros = 1000;
 }  // namespace
 
-ComLine::ComLine(Uart16550& uart, std::unique_ptr<LineBackend> backend, bool paced,
-                 Clock& clock, ComLineHooks hooks)
-    : uart_(uart), backend_(std::move(backend)), paced_(paced),
-      quietTimeout_(!paced && !backend_->hasBitTime()), clock_(clock),
+ComLine::ComLine(Uart16550& uart, std::unique_ptr<LineBackend> backend, bool paced, Clock& clock,
+                 ComLineHooks hooks)
+    : uart_(uart),
+      backend_(std::move(backend)),
+      paced_(paced),
+      quietTimeout_(!paced && !backend_->hasBitTime()),
+      clock_(clock),
       hooks_(std::move(hooks)) {
     uart_.setLink(this);
     updateModemLines();
@@ -185,10 +188,8 @@ void ComLine::moveInputPaced(int64_t now) {
         uint8_t byte;
         backend_->takeInput(&byte, 1);
         uart_.receiveByte(byte);  // overruns when the program has not kept up
-        if (backend_->inputWaiting())
-            rxDoneMicros_ += uart_.characterMicros();
-        else
-            rxBusy_ = false;
+        if (backend_->inputWaiting()) rxDoneMicros_ += uart_.characterMicros();
+        else rxBusy_ = false;
     }
 }
 
@@ -237,12 +238,9 @@ LineParameters decodeLineParameters(uint16_t divisor, uint8_t lcr) {
     p.bitsPerSecond = divisor ? UART_BASE_BAUD / divisor : 0;
     p.dataBits = UART_LCR_WLEN_BASE + (lcr & UART_LCR_WLEN_MASK);
     bool even = lcr & UART_LCR_EPAR;
-    if (!(lcr & UART_LCR_PARITY))
-        p.parity = Parity::None;
-    else if (lcr & UART_LCR_SPAR)
-        p.parity = even ? Parity::Space : Parity::Mark;
-    else
-        p.parity = even ? Parity::Even : Parity::Odd;
+    if (!(lcr & UART_LCR_PARITY)) p.parity = Parity::None;
+    else if (lcr & UART_LCR_SPAR) p.parity = even ? Parity::Space : Parity::Mark;
+    else p.parity = even ? Parity::Even : Parity::Odd;
     if (lcr & UART_LCR_STOP) p.stopBits = p.dataBits == 5 ? StopBits::OneAndHalf : StopBits::Two;
     p.breakOn = lcr & UART_LCR_SBC;
     return p;

@@ -10,10 +10,11 @@
 // its time-out at once rather than after four character times. The bytes behind the first
 // (a paste) follow no faster than a wire at the programmed rate would bring them, which is
 // what the program's receive ring is sized for; they wait on the host meanwhile, and the
-// peer sees back-pressure, so none is lost. Paced: one character per character time in each direction (start, data, parity
-// and stop bits at the divisor's rate, from the machine's clock), and the receiver overruns
-// as the chip does when the program does not keep up. Either way, when the backend's queue
-// is full the byte stays in the transmitter (THRE clear) and CTS drops until there is room.
+// peer sees back-pressure, so none is lost. Paced: one character per character time in each
+// direction (start, data, parity and stop bits at the divisor's rate, from the machine's clock),
+// and the receiver overruns as the chip does when the program does not keep up. Either way, when
+// the backend's queue is full the byte stays in the transmitter (THRE clear) and CTS drops until
+// there is room.
 //
 // Output is coalesced in the backend's queue and written when the machine goes idle (the
 // program waits for input or for the transmitter), when much is queued, or a few
@@ -86,17 +87,17 @@ private:
     Uart16550& uart_;
     std::unique_ptr<LineBackend> backend_;
     bool paced_;
-    bool quietTimeout_;              // the FIFO's time-out is due as soon as the host is empty
+    bool quietTimeout_;  // the FIFO's time-out is due as soon as the host is empty
     Clock& clock_;
     ComLineHooks hooks_;
 
-    bool transmitHeld_ = false;      // no room in the backend: THRE and CTS held
-    uint8_t shiftByte_ = 0;          // paced: the character on the wire
-    int64_t txDoneMicros_ = 0;       // paced: when it has been sent
-    bool rxBusy_ = false;            // paced: a caller byte is on its way in
-    int64_t rxDoneMicros_ = 0;       // paced: when it is in; else when the next may go in
+    bool transmitHeld_ = false;  // no room in the backend: THRE and CTS held
+    uint8_t shiftByte_ = 0;      // paced: the character on the wire
+    int64_t txDoneMicros_ = 0;   // paced: when it has been sent
+    bool rxBusy_ = false;        // paced: a caller byte is on its way in
+    int64_t rxDoneMicros_ = 0;   // paced: when it is in; else when the next may go in
     int64_t firstUnflushedMicros_ = -1;
-    bool pollNow_ = true;            // the next service reads the host at once
+    bool pollNow_ = true;  // the next service reads the host at once
     int64_t lastIoMicros_ = 0;
     bool haveLines_ = false;
     ModemLines lines_;

@@ -38,7 +38,8 @@ bool parseNumber(const std::string& text, int radix, long max, long* out) {
 bool parseHostPort(const std::string& text, ComSetting* out, std::string* refusal) {
     size_t colon = text.rfind(':');
     long port;
-    if (colon == std::string::npos || colon == 0 || !parseNumber(text.substr(colon + 1), 10, 65535, &port))
+    if (colon == std::string::npos || colon == 0 ||
+        !parseNumber(text.substr(colon + 1), 10, 65535, &port))
         return false;
     if (port == 0) {
         *refusal = "port 0 is no port a caller can reach (1-65535)";
@@ -62,13 +63,14 @@ bool parseWiring(const std::string& text, ComSetting* out, std::string* refusal)
     else if (starts("fd:") && parseNumber(rest("fd:"), 10, 1 << 20, &fd)) {
         out->wiring = ComWiring::Fd;
         out->fd = int(fd);
-    } else if (starts("tcp:") && parseHostPort(rest("tcp:"), out, refusal)) out->wiring = ComWiring::TcpConnect;
-    else if (starts("listen:") && parseHostPort(rest("listen:"), out, refusal)) out->wiring = ComWiring::Listen;
+    } else if (starts("tcp:") && parseHostPort(rest("tcp:"), out, refusal))
+        out->wiring = ComWiring::TcpConnect;
+    else if (starts("listen:") && parseHostPort(rest("listen:"), out, refusal))
+        out->wiring = ComWiring::Listen;
     else if (starts("tty:") && text.size() > 4) {
         out->wiring = ComWiring::Tty;
         out->device = rest("tty:");
-    } else
-        return false;
+    } else return false;
     return true;
 }
 
@@ -89,8 +91,7 @@ bool parseOption(const std::string& option, ComSetting* out, std::string* refusa
             return false;
         }
         out->irq = int(value);
-    } else
-        return false;
+    } else return false;
     return true;
 }
 
@@ -115,15 +116,17 @@ bool parseComSetting(int comNumber, const std::string& text, ComSetting* out, st
     std::vector<std::string> parts = splitCommas(text);
     std::string refusal;
     if (!parseWiring(parts[0], out, &refusal)) {
-        *error = name + ": " + partFault(parts[0], refusal, "wiring",
-                                         "none, stdio, fd:N, tcp:HOST:PORT, listen:HOST:PORT, "
-                                         "tty:DEVICE or pty");
+        *error = name + ": " +
+                 partFault(parts[0], refusal, "wiring",
+                           "none, stdio, fd:N, tcp:HOST:PORT, listen:HOST:PORT, "
+                           "tty:DEVICE or pty");
         return false;
     }
     for (size_t i = 1; i < parts.size(); i++) {
         if (!parseOption(parts[i], out, &refusal)) {
-            *error = name + ": " + partFault(parts[i], refusal, "option",
-                                             "telnet, paced, clocal, utf8, uart=16450, base=HEX, irq=2-7");
+            *error = name + ": " +
+                     partFault(parts[i], refusal, "option",
+                               "telnet, paced, clocal, utf8, uart=16450, base=HEX, irq=2-7");
             return false;
         }
     }

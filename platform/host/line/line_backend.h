@@ -23,7 +23,7 @@ struct LineParameters {
     int dataBits = 8;            // 5 to 8
     Parity parity = Parity::None;
     StopBits stopBits = StopBits::One;
-    bool breakOn = false;        // the line held at space
+    bool breakOn = false;  // the line held at space
 
     bool operator==(const LineParameters&) const = default;
 };
@@ -59,9 +59,15 @@ public:
     virtual void setModemOutputs(bool dtr, bool rts) { (void)dtr, (void)rts; }
     virtual void setLineParameters(const LineParameters& parameters) { (void)parameters; }
     // The program ends: writes what is queued, waiting at most timeoutMillis for the host.
-    virtual void finish(int timeoutMillis) { (void)timeoutMillis; flushOutput(); }
+    virtual void finish(int timeoutMillis) {
+        (void)timeoutMillis;
+        flushOutput();
+    }
     // Time work of the backend itself (a modem-line poll), or INT64_MAX.
-    virtual int64_t nextDeadline(int64_t nowMicros) { (void)nowMicros; return INT64_MAX; }
+    virtual int64_t nextDeadline(int64_t nowMicros) {
+        (void)nowMicros;
+        return INT64_MAX;
+    }
 };
 
 #endif

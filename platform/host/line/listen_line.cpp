@@ -27,7 +27,8 @@ int bindListener(const std::string& host, uint16_t port, std::string* error) {
     }
     freeaddrinfo(list);
     if (fd < 0)
-        *error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + strerror(lastErrno);
+        *error = "cannot listen on " + host + ":" + std::to_string(port) + ": " +
+                 strerror(lastErrno);
     return fd;
 }
 
@@ -48,7 +49,8 @@ std::unique_ptr<LineBackend> acceptOneCaller(int listener, std::string* error) {
     int acceptErrno = errno;
     close(listener);
     if (fd < 0 && acceptErrno == EINTR) {
-        *error = "stopped by signal " + std::to_string(exitSignalNumber()) + " while waiting for a caller";
+        *error = "stopped by signal " + std::to_string(exitSignalNumber()) +
+                 " while waiting for a caller";
         return nullptr;
     }
     if (fd < 0) {

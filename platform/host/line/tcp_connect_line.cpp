@@ -24,7 +24,8 @@ std::unique_ptr<LineBackend> openTcpConnectLine(const std::string& host, uint16_
     }
     freeaddrinfo(list);
     if (fd < 0) {
-        *error = "cannot connect to " + host + ":" + std::to_string(port) + ": " + strerror(lastErrno);
+        *error = "cannot connect to " + host + ":" + std::to_string(port) + ": " +
+                 strerror(lastErrno);
         return nullptr;
     }
     int one = 1;  // keystroke echoes must not wait for Nagle

@@ -67,8 +67,7 @@ void TelnetLine::onEvent(telnet_t*, telnet_event_t* event, void* self) {
     case TELNET_EV_SEND:
         line->socket_->send(reinterpret_cast<const uint8_t*>(event->data.buffer), event->data.size);
         break;
-    default:
-        break;  // negotiation is answered by the library; commands and errors are dropped
+    default: break;  // negotiation is answered by the library; commands and errors are dropped
     }
 }
 

@@ -21,9 +21,9 @@ struct SpeedName {
     speed_t speed;
 };
 const SpeedName kSpeeds[] = {
-    {50, B50},     {75, B75},     {110, B110},     {134, B134},     {150, B150},
-    {200, B200},   {300, B300},   {600, B600},     {1200, B1200},   {1800, B1800},
-    {2400, B2400}, {4800, B4800}, {9600, B9600},   {19200, B19200}, {38400, B38400},
+    {50, B50},       {75, B75},         {110, B110},   {134, B134},     {150, B150},
+    {200, B200},     {300, B300},       {600, B600},   {1200, B1200},   {1800, B1800},
+    {2400, B2400},   {4800, B4800},     {9600, B9600}, {19200, B19200}, {38400, B38400},
     {57600, B57600}, {115200, B115200},
 };
 
@@ -116,7 +116,8 @@ std::unique_ptr<LineBackend> openTtyLine(const std::string& device, bool clocal,
     t.c_cflag |= CREAD;
     // Closing the port must not drop DTR: the modem holds the call for the BBS.
     t.c_cflag &= ~HUPCL;
-    if (clocal) t.c_cflag |= CLOCAL; else t.c_cflag &= ~CLOCAL;
+    if (clocal) t.c_cflag |= CLOCAL;
+    else t.c_cflag &= ~CLOCAL;
     tcsetattr(fd, TCSANOW, &t);
     return std::make_unique<TtyLine>(fd, clocal);
 }

@@ -84,10 +84,8 @@ void Utf8Line::send(const uint8_t* bytes, size_t count) {
     std::string out;
     out.reserve(count * kMaxEncoded);
     for (size_t i = 0; i < count; i++) {
-        if (bytes[i] < 0x80)
-            out += char(bytes[i]);
-        else
-            cp437::appendUtf8(out, cp437::toUnicode(bytes[i]));
+        if (bytes[i] < 0x80) out += char(bytes[i]);
+        else cp437::appendUtf8(out, cp437::toUnicode(bytes[i]));
     }
     inner_->send(reinterpret_cast<const uint8_t*>(out.data()), out.size());
 }

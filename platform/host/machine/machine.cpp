@@ -40,7 +40,8 @@ bool hasMachine() { return current != nullptr; }
 Machine::Machine(std::unique_ptr<MachineClock> clock)
     : clock_(std::move(clock)),
       timer_(*clock_, bda_),
-      console_([](void* vectors, REGS* r) { static_cast<VectorTable*>(vectors)->call(VIDEO_INT_VECTOR, r); },
+      console_([](void* vectors,
+                  REGS* r) { static_cast<VectorTable*>(vectors)->call(VIDEO_INT_VECTOR, r); },
                &vectors_),
       int21_(vectors_, keyboard_, console_, timer_, *clock_),
       dos_(new DosServices(childHost())),
@@ -88,7 +89,8 @@ ChildHost Machine::childHost() {
 
 void Machine::installBuiltins() {
     vectors_.set(VIDEO_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { video_.handle(r); }));
-    vectors_.set(KEYBOARD_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { keyboard_.handle(r); }));
+    vectors_.set(KEYBOARD_INT_VECTOR,
+                 vectors_.addBuiltin([this](REGS* r) { keyboard_.handle(r); }));
     vectors_.set(TIMER_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { timer_.handle(r); }));
     vectors_.set(DOS_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { int21_.handle(r); }));
 }
@@ -206,10 +208,8 @@ void Machine::takeTypedKeys() {
     KeyStroke key;
     while (!keyboard_.full() && backend_->takeKey(&key)) {
         noteActivity();
-        if (key.ctrlBreak)
-            ctrlBreak();
-        else
-            keyboard_.push(key.scan, key.character);
+        if (key.ctrlBreak) ctrlBreak();
+        else keyboard_.push(key.scan, key.character);
     }
 }
 
@@ -261,7 +261,8 @@ void Machine::noteIdlePoll() {
 
 int64_t Machine::earliestDeadline(int64_t now) {
     int64_t deadline = timer_.nextTickMicros(now);
-    forEachSource(sources_, [&deadline](HostSource* s) { deadline = std::min(deadline, s->nextDeadline()); });
+    forEachSource(sources_,
+                  [&deadline](HostSource* s) { deadline = std::min(deadline, s->nextDeadline()); });
     return deadline;
 }
 

@@ -48,7 +48,7 @@ public:
     Machine& operator=(const Machine&) = delete;
 
     IoBus& bus() { return bus_; }
-    IrqLines& irqs() { return pic_; }   // the master 8259's request lines
+    IrqLines& irqs() { return pic_; }  // the master 8259's request lines
     Pic8259& pic() { return pic_; }
     MachineClock& clock() { return *clock_; }
     VectorTable& vectors() { return vectors_; }
@@ -105,7 +105,9 @@ public:
     void presentScreen();
 
     // Observers for the test machine's traces.
-    void setPortWriteObserver(std::function<void(uint16_t, uint8_t)> o) { portObserver_ = std::move(o); }
+    void setPortWriteObserver(std::function<void(uint16_t, uint8_t)> o) {
+        portObserver_ = std::move(o);
+    }
     void setToneObserver(std::function<void(unsigned)> o) { toneObserver_ = std::move(o); }
     void portWrite(uint16_t port, uint8_t value);  // an OUT from the program
     uint8_t portRead(uint16_t port);               // an IN from the program
@@ -147,7 +149,7 @@ private:
     std::vector<pollfd> pollFds_;
     unsigned serviceStride_;
     unsigned sinceService_ = 0;
-    bool serviceNow_ = true;       // an idle wait ended: housekeeping at the next safe point
+    bool serviceNow_ = true;  // an idle wait ended: housekeeping at the next safe point
 
     bool interruptFlag_ = true;
     bool servicing_ = false;

@@ -12,8 +12,16 @@
 namespace {
 enum : uint16_t { DEFAULT_BASE = 0x2F8 };
 enum : uint8_t {
-    DATA = 0, IER = 1, LCR = 3, MCR = 4, LSR = 5,
-    LCR_DLAB = 0x80, LCR_8N1 = 0x03, MCR_DTR_RTS = 0x03, LSR_DATA = 0x01, LSR_THR_EMPTY = 0x20,
+    DATA = 0,
+    IER = 1,
+    LCR = 3,
+    MCR = 4,
+    LSR = 5,
+    LCR_DLAB = 0x80,
+    LCR_8N1 = 0x03,
+    MCR_DTR_RTS = 0x03,
+    LSR_DATA = 0x01,
+    LSR_THR_EMPTY = 0x20,
     TICKS_LOW = 0x6C,
 };
 enum { GIVE_UP_TICKS = 18 * 60, LINE_BYTES = 64 };

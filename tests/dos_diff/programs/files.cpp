@@ -11,7 +11,9 @@
 namespace {
 DosFile* transcript;
 
-void note(const char* check, const char* result) { dosFprintf(transcript, "%s: %s\n", check, result); }
+void note(const char* check, const char* result) {
+    dosFprintf(transcript, "%s: %s\n", check, result);
+}
 
 void noteNumber(const char* check, int value) {
     char text[16];
@@ -67,7 +69,8 @@ void dosProgramMain(int argc, char** argv) {
     noteBytes("text write, read as bytes", "TEXT.TXT", "rb");
     noteBytes("text write, read as text", "TEXT.TXT", "r");
 
-    static const char withCtrlZ[] = "x\r\ny\rz\x1a" "after\r\n";
+    static const char withCtrlZ[] = "x\r\ny\rz\x1a"
+                                    "after\r\n";
     writeFile("CTRLZ.TXT", "wb", withCtrlZ, sizeof withCtrlZ - 1);
     noteBytes("ctrl-z, read as text", "CTRLZ.TXT", "rt");
     noteBytes("ctrl-z, read as bytes", "CTRLZ.TXT", "rb");
@@ -98,7 +101,8 @@ void dosProgramMain(int argc, char** argv) {
     DosFile* f = dosFopen("TEXT.TXT", "r");
     char piece[4];
     note("fgets keeps size - 1 bytes", dosFgets(piece, sizeof piece, f) ? piece : "(null)");
-    note("fgets takes the rest of the line", dosFgets(piece, sizeof piece, f) ? (piece[0] == '\n' ? "<0a>" : piece) : "(null)");
+    note("fgets takes the rest of the line",
+         dosFgets(piece, sizeof piece, f) ? (piece[0] == '\n' ? "<0a>" : piece) : "(null)");
     int c = dosFgetc(f);
     dosUngetc(c, f);
     noteNumber("ungetc gives the byte back", dosFgetc(f));

@@ -17,7 +17,13 @@
 #include "tests/dos_diff/programs/screen_file.h"
 
 namespace {
-enum : uint8_t { KEYBOARD_INT = 0x16, READ = 0x00, STATUS = 0x01, EXT_READ = 0x10, EXT_STATUS = 0x11 };
+enum : uint8_t {
+    KEYBOARD_INT = 0x16,
+    READ = 0x00,
+    STATUS = 0x01,
+    EXT_READ = 0x10,
+    EXT_STATUS = 0x11
+};
 enum : uint8_t { PAUSE = 0xFF, WAIT_FOR_TEXT = 0xFE, TICKS_LOW = 0x6C };
 enum : uint16_t { TEXT_SEGMENT = 0xB800, SCREEN_CELLS = 80 * 25 };
 enum { SCRIPT_BYTES = 4096 };
@@ -100,7 +106,8 @@ bool loadScript(const char* path) {
     DosFile* f = dosFopen(path, "rb");
     if (!f) return false;
     int c;
-    while (scriptLength < SCRIPT_BYTES && (c = dosFgetc(f)) >= 0) script[scriptLength++] = (uint8_t)c;
+    while (scriptLength < SCRIPT_BYTES && (c = dosFgetc(f)) >= 0)
+        script[scriptLength++] = (uint8_t)c;
     dosFclose(f);
     return true;
 }

@@ -30,7 +30,9 @@ inline int writeScreenFile(const char* path) {
     if (!out) return -1;
     for (uint16_t row = 0; row < ROWS; row++) {
         int length = COLUMNS;
-        while (length > 0 && farPeek(TEXT_SEGMENT, (uint16_t)((row * COLUMNS + length - 1) * 2)) == ' ') length--;
+        while (length > 0 &&
+               farPeek(TEXT_SEGMENT, (uint16_t)((row * COLUMNS + length - 1) * 2)) == ' ')
+            length--;
         for (int column = 0; column < length; column++)
             dosFputc(farPeek(TEXT_SEGMENT, (uint16_t)((row * COLUMNS + column) * 2)), out);
         dosFputs("\r\n", out);

@@ -62,7 +62,8 @@ protected:
         dir.write("NOTICE.TXTG", boxArt());
         uint16_t port = freeLoopbackPort();
         std::string line = "listen:127.0.0.1:" + std::to_string(port) + ",telnet";
-        gate = std::make_unique<GateProcess>(dir, std::map<std::string, std::string>{{"TOLVEK_COM2", line}});
+        gate = std::make_unique<GateProcess>(
+            dir, std::map<std::string, std::string>{{"TOLVEK_COM2", line}});
         ASSERT_TRUE(caller.connectTo(port));
     }
 
@@ -72,7 +73,8 @@ protected:
         ASSERT_TRUE(caller.waitFor("Please enter password: ")) << caller.received();
         caller.type("guess\r");
         ASSERT_TRUE(caller.waitFor("Only 4 tries left.")) << caller.received();
-        ASSERT_TRUE(caller.waitFor("Please enter password: ", 10, caller.received().find("Only 4")));
+        ASSERT_TRUE(
+            caller.waitFor("Please enter password: ", 10, caller.received().find("Only 4")));
         caller.type("sesame\r");
         ASSERT_TRUE(caller.waitFor("Welcome to the door.")) << caller.received();
         caller.readToEnd();
@@ -99,15 +101,17 @@ TEST_F(BbsCallerCall, ArtPromptsAndMessagesLeaveTheirCellsAndColours) {
     EXPECT_EQ(screen.attribute(top + 1, 1), ON_BLUE + BRIGHT_YELLOW) << "the title's blanks";
 
     // the shaded bar: block characters in green around bright white words
-    EXPECT_EQ(screen.row(top + 3), "\u2591\u2591\u2592\u2592\u2593\u2593\u2588\u2588 Read the rules first "
-                                   "\u2588\u2588\u2593\u2593\u2592\u2592\u2591\u2591");
+    EXPECT_EQ(screen.row(top + 3),
+              "\u2591\u2591\u2592\u2592\u2593\u2593\u2588\u2588 Read the rules first "
+              "\u2588\u2588\u2593\u2593\u2592\u2592\u2591\u2591");
     EXPECT_EQ(screen.attributeOf("\u2591\u2591\u2592\u2592\u2593\u2593\u2588\u2588"), GREEN);
     EXPECT_EQ(screen.attributeOf("Read the rules first"), BRIGHT_WHITE);
 
     // the MORE prompt after the eighth line was erased and the ninth took its place
     EXPECT_THAT(screen.text(), Not(HasSubstr("MORE")));
     EXPECT_THAT(screen.text(), Not(HasSubstr("Plain notice")));
-    for (int i = 1; i <= 6; i++) EXPECT_EQ(screen.row(top + 3 + i), "Rule " + std::to_string(i) + ": be kind.");
+    for (int i = 1; i <= 6; i++)
+        EXPECT_EQ(screen.row(top + 3 + i), "Rule " + std::to_string(i) + ": be kind.");
     EXPECT_EQ(screen.attributeOf("Rule 5: be kind."), BRIGHT_YELLOW);
 
     // the two tries: prompts in bright green, dots in bright white, the refusal in red

@@ -22,11 +22,13 @@ enum Attribute { BRIGHT_GREEN = 10, BRIGHT_RED = 12, BRIGHT_WHITE = 15 };
 
 const char kPasswordPrompt[] = "Please enter password: ";
 const char kOperatorSays[] = "Hello John, this is the sysop. What can I do for you?";
-// 104 characters: the "t" of "at" reaches the 77th column, so the word moves to the next line whole.
+// 104 characters: the "t" of "at" reaches the 77th column, so the word moves to the next line
+// whole.
 const char kCallerSays[] =
     "I tried to upload my new door game twice tonight, but the transfer stopped at ninety "
     "percent both times.";
-const char kCallerFirstRow[] = "I tried to upload my new door game twice tonight, but the transfer stopped";
+const char kCallerFirstRow[] =
+    "I tried to upload my new door game twice tonight, but the transfer stopped";
 const char kCallerSecondRow[] = "at ninety percent both times.";
 
 // Bytes with every ESC [ ... m sequence left out.
@@ -63,7 +65,8 @@ protected:
         console.writeFile("BBS/DOOR.SYS", drop.text());
         console.writeFile("NOTICE.TXT", "Welcome, caller.\r\n");
         uint16_t port = freeLoopbackPort();
-        console.start({"TOLVEK_CONSOLE=tty", "TOLVEK_COM2=listen:127.0.0.1:" + std::to_string(port) + ",telnet"});
+        console.start({"TOLVEK_CONSOLE=tty",
+                       "TOLVEK_COM2=listen:127.0.0.1:" + std::to_string(port) + ",telnet"});
         ASSERT_TRUE(caller.connectTo(port)) << console.screen();
         ASSERT_TRUE(caller.waitFor(kPasswordPrompt)) << caller.received();
         ASSERT_TRUE(console.waitFor("Please enter password:")) << console.screen();  // blanks cut
@@ -180,7 +183,8 @@ protected:
         console.writeFile("BBS/DOOR.SYS", drop.text());
         console.writeFile("NOTICE.TXT", "Welcome, caller.\r\n");
         uint16_t port = freeLoopbackPort();
-        std::string line = "listen:127.0.0.1:" + std::to_string(port) + (GetParam() ? ",telnet" : "");
+        std::string line = "listen:127.0.0.1:" + std::to_string(port) +
+                           (GetParam() ? ",telnet" : "");
         console.start({"TOLVEK_CONSOLE=tty", "TOLVEK_COM2=" + line});
         caller = std::make_unique<Caller>(GetParam());
         ASSERT_TRUE(caller->connectTo(port)) << console.screen();
@@ -212,6 +216,8 @@ TEST_P(PasteIntoTheChat, EveryByteIsEchoed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, PasteIntoTheChat, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Telnet" : "Raw"); });
+                         [](const auto& info) {
+                             return std::string(info.param ? "Telnet" : "Raw");
+                         });
 
 }  // namespace

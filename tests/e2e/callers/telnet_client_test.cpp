@@ -40,7 +40,8 @@ protected:
         dir.writeGateFiles(config, drop, "NOTICE.TXT", text);
         uint16_t port = freeLoopbackPort();
         std::string line = "listen:127.0.0.1:" + std::to_string(port) + ",telnet";
-        gate = std::make_unique<GateProcess>(dir, std::map<std::string, std::string>{{"TOLVEK_COM2", line}});
+        gate = std::make_unique<GateProcess>(
+            dir, std::map<std::string, std::string>{{"TOLVEK_COM2", line}});
         ASSERT_TRUE(waitForLoopbackListener(port)) << "the gate never listened";
         terminal.run("telnet 127.0.0.1 " + std::to_string(port));
     }

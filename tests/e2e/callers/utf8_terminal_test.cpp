@@ -23,11 +23,10 @@ const char kPasswordPrompt[] = "Please enter password: ";
 const char kReplacement[] = "\xEF\xBF\xBD";  // what a UTF-8 terminal shows for a broken byte
 
 // Box lines, shades and a block in code page 437, in bright cyan and yellow.
-const char kArt[] =
-    "\x1b[1;36m\xC9\xCD\xCD\xCD\xCD\xBB\r\n"
-    "\xBA\x1b[33mCAF\x90\x1b[36m\xBA\r\n"
-    "\xC8\xCD\xCD\xCD\xCD\xBC\r\n"
-    "\xB0\xB1\xB2\xDB\r\n";
+const char kArt[] = "\x1b[1;36m\xC9\xCD\xCD\xCD\xCD\xBB\r\n"
+                    "\xBA\x1b[33mCAF\x90\x1b[36m\xBA\r\n"
+                    "\xC8\xCD\xCD\xCD\xCD\xBC\r\n"
+                    "\xB0\xB1\xB2\xDB\r\n";
 
 std::string utf8Line(uint16_t port, bool telnet) {
     return "listen:127.0.0.1:" + std::to_string(port) + (telnet ? ",telnet" : "") + ",utf8";
@@ -49,7 +48,8 @@ class Utf8Caller : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Utf8Caller, SeesTheArtAsUtf8InItsColours) {
     GateDirectory dir;
-    writeGateFiles([&](const std::string& name, const std::string& bytes) { dir.write(name, bytes); });
+    writeGateFiles(
+        [&](const std::string& name, const std::string& bytes) { dir.write(name, bytes); });
     uint16_t port = freeLoopbackPort();
     GateProcess gate(dir, {{"TOLVEK_COM2", utf8Line(port, GetParam())}});
     Caller caller(GetParam());
@@ -72,7 +72,8 @@ TEST_P(Utf8Caller, SeesTheArtAsUtf8InItsColours) {
 TEST_P(Utf8Caller, TypesInTheChatAsUtf8) {
     if (system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
     TmuxConsole console;
-    writeGateFiles([&](const std::string& name, const std::string& bytes) { console.writeFile(name, bytes); });
+    writeGateFiles(
+        [&](const std::string& name, const std::string& bytes) { console.writeFile(name, bytes); });
     uint16_t port = freeLoopbackPort();
     console.start({"TOLVEK_CONSOLE=tty", "TOLVEK_COM2=" + utf8Line(port, GetParam())});
     Caller caller(GetParam());
@@ -94,7 +95,8 @@ TEST_P(Utf8Caller, TypesInTheChatAsUtf8) {
     EXPECT_THAT(seen, Not(HasSubstr(kReplacement))) << seen;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Utf8Caller, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Telnet" : "Raw"); });
+INSTANTIATE_TEST_SUITE_P(Lines, Utf8Caller, ::testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "Telnet" : "Raw");
+});
 
 }  // namespace

@@ -16,7 +16,8 @@ TEST(DemoTour, ShowsAMorePromptTheStatusPagesAndTheChatAndEndsByTheAnswer) {
                 shellQuote(TOLVEK_BINARY));
     ASSERT_TRUE(console.waitFor(kMore)) << console.screen();
     EXPECT_NE(console.row(0).find("Welcome to the Tolvek demo."), std::string::npos)
-        << "the first page fits the window\n" << console.screen();
+        << "the first page fits the window\n"
+        << console.screen();
     EXPECT_NE(console.screen().find("Esc ends it"), std::string::npos) << console.screen();
 
     console.keys({"End"});

@@ -45,8 +45,9 @@ TEST_P(StopSignalAtTheConsole, EndsWithZeroAndTheTerminalRestored) {
     console.writeFile("BBS/DOOR.SYS", DropFile().local().text());
     console.writeFile("NOTICE.TXT", "Welcome, caller.\r\n");
     // The script's own process becomes the node, so its number is the node's.
-    console.writeFile("node.sh", "echo $$ > node.pid\nexec env TOLVEK_DRIVE_C=" + shellQuote(console.dir()) +
-                                     " TOLVEK_CONSOLE=tty " + shellQuote(TOLVEK_BINARY) + " TOLVEK.CNF\n");
+    console.writeFile("node.sh",
+                      "echo $$ > node.pid\nexec env TOLVEK_DRIVE_C=" + shellQuote(console.dir()) +
+                          " TOLVEK_CONSOLE=tty " + shellQuote(TOLVEK_BINARY) + " TOLVEK.CNF\n");
     console.run("sh node.sh; s=$?; stty -a > stty.txt; (exit $s)");
     ASSERT_TRUE(console.waitFor("Press [Any Key] To Continue")) << console.screen();
     int pid = 0;
@@ -61,9 +62,10 @@ TEST_P(StopSignalAtTheConsole, EndsWithZeroAndTheTerminalRestored) {
     EXPECT_TRUE(flagOn(stty, "isig")) << stty;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignalAtTheConsole,
-                         ::testing::Values(StopSignal{"Sighup", SIGHUP}, StopSignal{"Sigterm", SIGTERM},
-                                           StopSignal{"Sigint", SIGINT}, StopSignal{"Sigquit", SIGQUIT}),
-                         [](const ::testing::TestParamInfo<StopSignal>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StopSignalAtTheConsole,
+    ::testing::Values(StopSignal{"Sighup", SIGHUP}, StopSignal{"Sigterm", SIGTERM},
+                      StopSignal{"Sigint", SIGINT}, StopSignal{"Sigquit", SIGQUIT}),
+    [](const ::testing::TestParamInfo<StopSignal>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -57,14 +57,16 @@ TEST_F(TerminalAccess, AUserWhoMayNotOpenTheTerminalDeviceStillGetsTheConsole) {
 TEST_F(TerminalAccess, ATerminalThatCannotBeDrawnOnIsAnErrorNotAHeadlessRun) {
     console.run(tolvek("TERM=no-such-terminal"));
     EXPECT_EQ(console.exitCode(), 1) << console.screen();
-    EXPECT_TRUE(has(console.screen(), "the terminal type no-such-terminal is unknown")) << console.screen();
+    EXPECT_TRUE(has(console.screen(), "the terminal type no-such-terminal is unknown"))
+        << console.screen();
 }
 
 // A BBS runner that catches SIGHUP and waits for its door: the kernel signals only the
 // session leader, so the node learns of the hang-up from the terminal alone.
 TEST_F(TerminalAccess, AHangUpWithoutSighupEndsTheCallWithErrorlevelZero) {
-    TmuxPane pane(80, 25, "cd " + shellQuote(console.dir()) + " && trap '' HUP; " + tolvek() +
-                              "; echo $? > exit.code");
+    TmuxPane pane(80, 25,
+                  "cd " + shellQuote(console.dir()) + " && trap '' HUP; " + tolvek() +
+                      "; echo $? > exit.code");
     ASSERT_TRUE(pane.waitFor(kAnyKey)) << pane.text();
     pane.close();
     EXPECT_EQ(console.exitCode(), 0);
@@ -79,7 +81,8 @@ TEST_F(TerminalAccess, AHangUpWithoutSighupDetachesTheClient) {
                        " </dev/null >/dev/null 2>&1 & echo $! > node.pid; ";
     std::string attach = "until [ -S node.sock ]; do sleep 0.1; done; " +
                          shellQuote(TOLVEK_CONSOLE_CLIENT) + " node.sock 2>/dev/null";
-    TmuxPane pane(80, 25, "cd " + dir + " && trap '' HUP; " + node + attach + "; echo $? > exit.code");
+    TmuxPane pane(80, 25,
+                  "cd " + dir + " && trap '' HUP; " + node + attach + "; echo $? > exit.code");
     ASSERT_TRUE(pane.waitFor(kAnyKey)) << pane.text();
     pane.close();
     EXPECT_EQ(console.exitCode(), 0);

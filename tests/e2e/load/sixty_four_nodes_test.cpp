@@ -73,7 +73,8 @@ void writeNodeFiles(const NodeProcess& node, const Plan& p) {
     dropFile.set(DropFile::USER_NAME, p.user);
     dropFile.set(DropFile::PAGE_LENGTH, "2");
     std::string text;
-    for (int line = 1; line <= 6; line++) text += "This is " + p.tag + ", line " + std::to_string(line) + ".\r\n";
+    for (int line = 1; line <= 6; line++)
+        text += "This is " + p.tag + ", line " + std::to_string(line) + ".\r\n";
     node.writeFile("TOLVEK.CNF", config.text());
     node.writeFile("BBS/DOOR.SYS", dropFile.text());
     node.writeFile("NOTICE.TXT", text);
@@ -116,7 +117,8 @@ struct PromptGate {
     }
     bool allArrived(int n, double seconds) {
         std::unique_lock<std::mutex> lock(m);
-        return cv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return waiting >= n; });
+        return cv.wait_for(lock, std::chrono::duration<double>(seconds),
+                           [&] { return waiting >= n; });
     }
     void release() {
         std::lock_guard<std::mutex> lock(m);
@@ -136,7 +138,8 @@ void callNode(int port, const Plan& p, PromptGate& gate, CallerResult& result) {
     result.sawPrompt = result.connected && caller.waitFor("MORE", 30);
     gate.arrive();
     caller.type("C");
-    if (p.mode == 2 && caller.waitFor("Please enter password: ", 30)) caller.type(p.password + "\r");
+    if (p.mode == 2 && caller.waitFor("Please enter password: ", 30))
+        caller.type(p.password + "\r");
     caller.readToEnd(40);
     result.seen = caller.received();
 }
@@ -176,7 +179,8 @@ TEST(SixtyFourNodes, WholeCallsOverLoopbackTelnetStayApart) {
     std::vector<CallerResult> results(kNodes);
     std::vector<std::thread> callers;
     for (int i = 0; i < kNodes; i++)
-        callers.emplace_back(callNode, nodes[i]->port(), std::cref(plans[i]), std::ref(gate), std::ref(results[i]));
+        callers.emplace_back(callNode, nodes[i]->port(), std::cref(plans[i]), std::ref(gate),
+                             std::ref(results[i]));
 
     bool allIdle = gate.allArrived(kNodes, 60);
     double before = totalCpu(nodes);
@@ -199,7 +203,8 @@ TEST(SixtyFourNodes, WholeCallsOverLoopbackTelnetStayApart) {
         EXPECT_TRUE(results[i].connected && results[i].sawPrompt);
         EXPECT_EQ(codes[i], plans[i].exitCode);
         EXPECT_TRUE(onlyOwnNode(results[i].seen, plans[i].tag)) << results[i].seen;
-        bool welcomed = results[i].seen.find("Welcome through " + plans[i].tag) != std::string::npos;
+        bool welcomed = results[i].seen.find("Welcome through " + plans[i].tag) !=
+                        std::string::npos;
         EXPECT_EQ(welcomed, plans[i].exitCode == PROCEED);
     }
     EXPECT_FALSE(watch.replaced) << "the shared list was made again";

@@ -61,7 +61,8 @@ private:
         uint16_t port = freeLoopbackPort();
         std::string setting = "listen:127.0.0.1:" + std::to_string(port);
         if (wiring == Wiring::ListenTelnet) setting += ",telnet";
-        gate = std::make_unique<GateProcess>(dir, std::map<std::string, std::string>{{"TOLVEK_COM2", setting}});
+        gate = std::make_unique<GateProcess>(
+            dir, std::map<std::string, std::string>{{"TOLVEK_COM2", setting}});
         caller.connectTo(port);
     }
 };
@@ -93,7 +94,8 @@ std::string wiringName(const ::testing::TestParamInfo<Wiring>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, EveryWiring,
-                         ::testing::Values(Wiring::ListenTelnet, Wiring::ListenRaw, Wiring::Stdio, Wiring::Fd),
+                         ::testing::Values(Wiring::ListenTelnet, Wiring::ListenRaw, Wiring::Stdio,
+                                           Wiring::Fd),
                          wiringName);
 
 TEST(RemoteCall, FiveWrongPasswordsSendTheCallerBackToTheBbs) {
@@ -115,7 +117,10 @@ TEST(RemoteCall, TelnetNegotiationMidWordLeavesThePasswordWhole) {
     Caller& c = call.caller;
     ASSERT_TRUE(c.waitFor(kPasswordPrompt));
     c.type("SES");
-    const char negotiation[] = "\xff\xfb\x01" "\xff\xfd\x03" "\xff\xfa\x18\x00" "xterm\xff\xf0";
+    const char negotiation[] = "\xff\xfb\x01"
+                               "\xff\xfd\x03"
+                               "\xff\xfa\x18\x00"
+                               "xterm\xff\xf0";
     std::string will(negotiation, sizeof negotiation - 1);
     c.typeRaw(will);
     c.type("AME\r");

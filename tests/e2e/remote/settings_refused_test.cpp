@@ -58,7 +58,8 @@ NodeEnding runNode(const GateDirectory& dir, const std::map<std::string, std::st
         waitpid(pid, &status, 0);
     }
     char chunk[512];
-    for (ssize_t n; (n = read(err[0], chunk, sizeof chunk)) > 0;) ending.errors.append(chunk, size_t(n));
+    for (ssize_t n; (n = read(err[0], chunk, sizeof chunk)) > 0;)
+        ending.errors.append(chunk, size_t(n));
     close(err[0]);
     if (WIFEXITED(status)) ending.exitStatus = WEXITSTATUS(status);
     return ending;
@@ -70,7 +71,8 @@ int answeringSocket(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 4) != 0) {
         close(fd);
         return -1;
     }
@@ -102,8 +104,10 @@ TEST_P(RefusedBeforeTheWait, EndsAtOnceWithTheReason) {
     int busy = answeringSocket(dir.path() + "/busy.sock");
     ASSERT_GE(busy, 0);
     std::string com2 = c.com2;
-    if (com2.rfind("listen:", 0) != 0) com2 = "listen:127.0.0.1:" + std::to_string(freeLoopbackPort()) + com2;
-    std::map<std::string, std::string> env{{"TOLVEK_COM2", com2}, {"TOLVEK_CONSOLE", inDir(c.console, dir)}};
+    if (com2.rfind("listen:", 0) != 0)
+        com2 = "listen:127.0.0.1:" + std::to_string(freeLoopbackPort()) + com2;
+    std::map<std::string, std::string> env{{"TOLVEK_COM2", com2},
+                                           {"TOLVEK_CONSOLE", inDir(c.console, dir)}};
 
     NodeEnding ending = runNode(dir, env, c.withoutTerminal);
     EXPECT_EQ(ending.exitStatus, 1) << "the node waited for a caller; " << ending.errors;
@@ -139,17 +143,20 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, RefusedBeforeTheWait,
     ::testing::Values(
         Refused{"UnknownConsoleWord", "", "screen", "TOLVEK_CONSOLE=screen: not tty, none", false},
-        Refused{"SocketWithoutAPath", "", "socket:", "TOLVEK_CONSOLE=socket:: not tty, none", false},
+        Refused{"SocketWithoutAPath", "", "socket:", "TOLVEK_CONSOLE=socket:: not tty, none",
+                false},
         Refused{"DumpWithoutAFile", "", "dump:", "TOLVEK_CONSOLE=dump:: not tty, none", false},
         Refused{"SocketInAMissingDirectory", "", "socket:DIR/no/such/node.sock",
                 "No such file or directory", false},
         Refused{"DumpInAMissingDirectory", "", "dump:DIR/no/such/screen.txt",
                 "/no/such: No such file or directory", false},
-        Refused{"SocketPathAPlantedSymlink", "", "socket:DIR/planted.sock", "exists and is not a socket", false},
+        Refused{"SocketPathAPlantedSymlink", "", "socket:DIR/planted.sock",
+                "exists and is not a socket", false},
         Refused{"SocketPathAnotherNodeUses", "", "socket:DIR/busy.sock",
                 "another node's console is listening there", false},
         Refused{"TtyWithoutATerminal", "", "tty", "no controlling terminal", true},
-        Refused{"ListenOnPortZero", "listen:127.0.0.1:0", "none", "port 0 is no port a caller can reach", false},
+        Refused{"ListenOnPortZero", "listen:127.0.0.1:0", "none",
+                "port 0 is no port a caller can reach", false},
         Refused{"IrqZero", ",irq=0", "none", "\"irq=0\": a COM port raises IRQ 2 to 7", false}),
     [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 

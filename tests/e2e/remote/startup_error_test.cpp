@@ -13,17 +13,18 @@ namespace {
 
 struct HeadlessEnding {
     const char* name;
-    const char* dropFile;    // nullptr: none written
-    const char* argument;    // the configuration's name
+    const char* dropFile;  // nullptr: none written
+    const char* argument;  // the configuration's name
     int errorlevel;
-    const char* onStderr;    // nullptr: nothing at all
+    const char* onStderr;  // nullptr: nothing at all
 };
 
 // Runs the binary headless in dir with standard output thrown away; its standard error.
 std::string runHeadless(const GateDirectory& dir, const std::string& argument, int* errorlevel) {
-    std::string command = "cd " + shellQuote(dir.path()) + " && TOLVEK_CONSOLE=none TOLVEK_DRIVE_C=" +
-                          shellQuote(dir.path()) + " " + shellQuote(TOLVEK_BINARY) + " " +
-                          shellQuote(argument) + " 2>&1 >/dev/null </dev/null";
+    std::string command = "cd " + shellQuote(dir.path()) +
+                          " && TOLVEK_CONSOLE=none TOLVEK_DRIVE_C=" + shellQuote(dir.path()) + " " +
+                          shellQuote(TOLVEK_BINARY) + " " + shellQuote(argument) +
+                          " 2>&1 >/dev/null </dev/null";
     std::string out;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return out;
@@ -41,24 +42,27 @@ TEST_P(HeadlessStartup, ReportsOnlyAStartupErrorOnStandardError) {
     const HeadlessEnding& c = GetParam();
     GateDirectory dir;
     // No text file: a node that starts is sent back at once (errorlevel 0).
-    dir.write("TOLVEK.CNF", "BBS\r\nTest BBS\r\n0\r\n0\r\n0\r\nHELLO.TXT\r\nOn you go\r\n0\r\n\r\n\r\n");
+    dir.write("TOLVEK.CNF",
+              "BBS\r\nTest BBS\r\n0\r\n0\r\n0\r\nHELLO.TXT\r\nOn you go\r\n0\r\n\r\n\r\n");
     if (c.dropFile) dir.write("BBS/DOOR.SYS", c.dropFile);
     int errorlevel = -2;
     std::string err = runHeadless(dir, c.argument, &errorlevel);
     EXPECT_EQ(errorlevel, c.errorlevel);
-    if (c.onStderr)
-        EXPECT_NE(err.find(c.onStderr), std::string::npos) << err;
-    else
-        EXPECT_EQ(err, "");
+    if (c.onStderr) EXPECT_NE(err.find(c.onStderr), std::string::npos) << err;
+    else EXPECT_EQ(err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, HeadlessStartup,
-    ::testing::Values(
-        HeadlessEnding{"NoConfiguration", nullptr, "NOTHERE.CNF", 1, "tolvek:   Could Not Read NOTHERE.CNF"},
-        HeadlessEnding{"NoDropFile", nullptr, "TOLVEK.CNF", 1, "tolvek:   Could Not Read DOOR.SYS"},
-        HeadlessEnding{"NoSuchPort", "COM5:\r\n", "TOLVEK.CNF", 1, "tolvek:   Cannot Open Communications Port!"},
-        HeadlessEnding{"TextFileMissing", "COM0:\r\n", "TOLVEK.CNF", 0, nullptr}),
-    [](const ::testing::TestParamInfo<HeadlessEnding>& info) { return std::string(info.param.name); });
+    ::testing::Values(HeadlessEnding{"NoConfiguration", nullptr, "NOTHERE.CNF", 1,
+                                     "tolvek:   Could Not Read NOTHERE.CNF"},
+                      HeadlessEnding{"NoDropFile", nullptr, "TOLVEK.CNF", 1,
+                                     "tolvek:   Could Not Read DOOR.SYS"},
+                      HeadlessEnding{"NoSuchPort", "COM5:\r\n", "TOLVEK.CNF", 1,
+                                     "tolvek:   Cannot Open Communications Port!"},
+                      HeadlessEnding{"TextFileMissing", "COM0:\r\n", "TOLVEK.CNF", 0, nullptr}),
+    [](const ::testing::TestParamInfo<HeadlessEnding>& info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace

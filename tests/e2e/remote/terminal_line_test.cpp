@@ -84,7 +84,8 @@ protected:
     // fd: the terminal is inherited as descriptor 3 and COM2 is fd:3 instead.
     void start(std::map<std::string, std::string> env = {}, bool fd = false) {
         env.emplace("TOLVEK_COM2", fd ? "fd:3" : "stdio");
-        gate = std::make_unique<GateProcess>(dir, env, fd ? -1 : pty.terminal, fd ? pty.terminal : -1);
+        gate = std::make_unique<GateProcess>(dir, env, fd ? -1 : pty.terminal,
+                                             fd ? pty.terminal : -1);
         caller.adopt(pty.master);
     }
 };

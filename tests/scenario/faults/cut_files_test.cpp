@@ -40,7 +40,8 @@ protected:
     void remoteCallerAnswers() {
         dropFile.remote(2);
         TestLine& line = caller(2);
-        machine.when(callerReceived(line, "Please enter password: "), [&line]() { line.send("SESAME\r"); });
+        machine.when(callerReceived(line, "Please enter password: "),
+                     [&line]() { line.send("SESAME\r"); });
         machine.when(callerReceived(line, "Any Key"), [&line]() { line.send("x"); });
     }
 };

@@ -10,13 +10,13 @@
 
 // What a call showed: fixed-size, so that it crosses the process boundary as bytes.
 struct CallOutcome {
-    int exitCode = -1;          // 0-255, TestMachine::kReturned when still running at the limit
+    int exitCode = -1;  // 0-255, TestMachine::kReturned when still running at the limit
     bool lostCarrierShown = false;
-    bool returningSent = false; // the caller was sent "Returning to"
-    size_t sent = 0;            // bytes the caller received in all
-    size_t sentAtDrop = 0;      // ... when the carrier was dropped
-    size_t sentWhenNoticed = 0; // ... when "Lost Carrier!" appeared on the local screen
-    bool died = false;          // the child crashed instead of reporting
+    bool returningSent = false;  // the caller was sent "Returning to"
+    size_t sent = 0;             // bytes the caller received in all
+    size_t sentAtDrop = 0;       // ... when the carrier was dropped
+    size_t sentWhenNoticed = 0;  // ... when "Lost Carrier!" appeared on the local screen
+    bool died = false;           // the child crashed instead of reporting
 };
 
 CallOutcome runForked(const std::function<CallOutcome()>& call);

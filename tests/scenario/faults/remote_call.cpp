@@ -15,7 +15,8 @@ RemoteCall::RemoteCall() {
 
 void RemoteCall::answerPrompt(const std::string& typed) {
     TestLine& caller = line();
-    machine.when(callerReceived(caller, kPasswordPrompt), [&caller, typed]() { caller.send(typed); });
+    machine.when(callerReceived(caller, kPasswordPrompt),
+                 [&caller, typed]() { caller.send(typed); });
 }
 
 void RemoteCall::dropCarrierAfter(size_t bytes) {

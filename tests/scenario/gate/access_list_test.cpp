@@ -34,15 +34,13 @@ struct ListCase {
 };
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
-
 class AccessListCases : public GateFixture, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(AccessListCases, TheNameMustStandOnALineOfItsOwn) {
     const ListCase& c = GetParam();
     config.mode(3);
     dropFile.set(DropFile::USER_NAME, c.userName);
-    if (c.list)
-        machine.writeFile(LIST, *c.list);
+    if (c.list) machine.writeFile(LIST, *c.list);
     EXPECT_EQ(runGate(), c.exitCode) << screen();
     ASSERT_TRUE(machine.fileExists(LIST));
     EXPECT_EQ(machine.readFile(LIST), c.list ? *c.list : NEW_LIST) << "the list is only read";
@@ -53,26 +51,29 @@ TEST_P(AccessListCases, TheNameMustStandOnALineOfItsOwn) {
 
 const std::string LONG_LINE(10000, 'A');
 
-INSTANTIATE_TEST_SUITE_P(Lists, AccessListCases, ::testing::Values(
-    ListCase{"OtherLetterCase", "ALICE\r\nJOHN DOE\r\nBOB\r\n", "John Doe", PROCEED},
-    ListCase{"TrailingBlankCounts", "John Doe \r\n", "John Doe", DENIED},
-    ListCase{"UnixLineEnds", "ALICE\nJOHN DOE\n", "JOHN DOE", PROCEED},
-    ListCase{"AfterATabLine", "ALICE\r\n\tend\r\nJOHN DOE\r\n", "JOHN DOE", DENIED},
-    ListCase{"LastLineWithoutLineEndKeepsItsLastCharacter", "ALICE\r\nJOHN DOE", "JOHN DOE",
-             PROCEED},
-    ListCase{"LastLineWithoutLineEndAdmitsNoShorterName", "ALICE\r\nJOHN DOES", "JOHN DOE",
-             DENIED},
-    ListCase{"NoLineEndsAtAll", "JOHN DOE", "JOHN DOE", PROCEED},
-    ListCase{"EmptyLineMatchesAnEmptyName", "ALICE\r\n\r\n", "", PROCEED},
-    ListCase{"EmptyLineOnlyAnEmptyName", "\r\n", "JOHN DOE", DENIED},
-    ListCase{"EmptyFile", "", "JOHN DOE", DENIED},
-    ListCase{"TenThousandCharacterLineFirst", LONG_LINE + "\r\nJOHN DOE\r\n", "JOHN DOE", PROCEED},
-    ListCase{"RestOfALongLineIsTheNextPiece", std::string(98, 'A') + "JOHN DOE\r\n", "JOHN DOE",
-             PROCEED},
-    ListCase{"BinaryThenTheName", binaryBytes() + "\r\nJOHN DOE\r\n", "JOHN DOE", PROCEED},
-    ListCase{"CtrlZEndsTheList", "ALICE\r\n\x1a\r\nJOHN DOE\r\n", "JOHN DOE", DENIED},
-    ListCase{"CarriageReturnWithoutLineFeed", "ALICE\rJOHN DOE\r\n", "JOHN DOE", DENIED},
-    ListCase{"MissingListIsCreatedAndTheCallerRefused", std::nullopt, "JOHN DOE", DENIED}),
+INSTANTIATE_TEST_SUITE_P(
+    Lists, AccessListCases,
+    ::testing::Values(
+        ListCase{"OtherLetterCase", "ALICE\r\nJOHN DOE\r\nBOB\r\n", "John Doe", PROCEED},
+        ListCase{"TrailingBlankCounts", "John Doe \r\n", "John Doe", DENIED},
+        ListCase{"UnixLineEnds", "ALICE\nJOHN DOE\n", "JOHN DOE", PROCEED},
+        ListCase{"AfterATabLine", "ALICE\r\n\tend\r\nJOHN DOE\r\n", "JOHN DOE", DENIED},
+        ListCase{"LastLineWithoutLineEndKeepsItsLastCharacter", "ALICE\r\nJOHN DOE", "JOHN DOE",
+                 PROCEED},
+        ListCase{"LastLineWithoutLineEndAdmitsNoShorterName", "ALICE\r\nJOHN DOES", "JOHN DOE",
+                 DENIED},
+        ListCase{"NoLineEndsAtAll", "JOHN DOE", "JOHN DOE", PROCEED},
+        ListCase{"EmptyLineMatchesAnEmptyName", "ALICE\r\n\r\n", "", PROCEED},
+        ListCase{"EmptyLineOnlyAnEmptyName", "\r\n", "JOHN DOE", DENIED},
+        ListCase{"EmptyFile", "", "JOHN DOE", DENIED},
+        ListCase{"TenThousandCharacterLineFirst", LONG_LINE + "\r\nJOHN DOE\r\n", "JOHN DOE",
+                 PROCEED},
+        ListCase{"RestOfALongLineIsTheNextPiece", std::string(98, 'A') + "JOHN DOE\r\n", "JOHN DOE",
+                 PROCEED},
+        ListCase{"BinaryThenTheName", binaryBytes() + "\r\nJOHN DOE\r\n", "JOHN DOE", PROCEED},
+        ListCase{"CtrlZEndsTheList", "ALICE\r\n\x1a\r\nJOHN DOE\r\n", "JOHN DOE", DENIED},
+        ListCase{"CarriageReturnWithoutLineFeed", "ALICE\rJOHN DOE\r\n", "JOHN DOE", DENIED},
+        ListCase{"MissingListIsCreatedAndTheCallerRefused", std::nullopt, "JOHN DOE", DENIED}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GateFixture, ExemptNameInAnyCaseIsAdmittedAndNoListIsCreated) {

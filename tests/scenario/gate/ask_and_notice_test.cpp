@@ -21,7 +21,6 @@ struct Answer {
 };
 void PrintTo(const Answer& c, std::ostream* os) { *os << c.name; }
 
-
 class AskMode : public GateFixture, public ::testing::WithParamInterface<Answer> {};
 
 // Only the first character counts, and only a capital N (readKey raises n) denies.
@@ -31,22 +30,18 @@ TEST_P(AskMode, TheAnswersFirstCharacterDecides) {
                             [this] { machine.typeText(GetParam().keys); });
     EXPECT_EQ(runGate(), GetParam().exitCode) << screen();
     EXPECT_THAT(screen(), HasSubstr("Tolvek v2.4"));
-    if (GetParam().exitCode == PROCEED)
-        EXPECT_THAT(screen(), HasSubstr("Welcome to the door."));
-    else
-        EXPECT_THAT(screen(), Not(HasSubstr("Welcome to the door.")));
+    if (GetParam().exitCode == PROCEED) EXPECT_THAT(screen(), HasSubstr("Welcome to the door."));
+    else EXPECT_THAT(screen(), Not(HasSubstr("Welcome to the door.")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, AskMode, ::testing::Values(
-    Answer{"EnterAlone", "\r", PROCEED},
-    Answer{"Y", "Y\r", PROCEED},
-    Answer{"X", "x\r", PROCEED},
-    Answer{"BlankThenN", " N\r", PROCEED},
-    Answer{"SmallN", "n\r", DENIED},
-    Answer{"CapitalN", "N\r", DENIED},
-    Answer{"No", "no\r", DENIED},
-    Answer{"NTypedPastTheNinePlaces", "NNNNNNNNNNNNNNN\r", DENIED},
-    Answer{"BackspacedN", "N\bY\r", PROCEED}),
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AskMode,
+    ::testing::Values(Answer{"EnterAlone", "\r", PROCEED}, Answer{"Y", "Y\r", PROCEED},
+                      Answer{"X", "x\r", PROCEED}, Answer{"BlankThenN", " N\r", PROCEED},
+                      Answer{"SmallN", "n\r", DENIED}, Answer{"CapitalN", "N\r", DENIED},
+                      Answer{"No", "no\r", DENIED},
+                      Answer{"NTypedPastTheNinePlaces", "NNNNNNNNNNNNNNN\r", DENIED},
+                      Answer{"BackspacedN", "N\bY\r", PROCEED}),
     [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
 
 TEST_F(GateFixture, AskModeSendsTheColouredQuestionToAnAnsiCaller) {
@@ -74,8 +69,7 @@ TEST_F(GateFixture, AskModeWithoutAnsiSendsThePlainQuestion) {
 // The line input's idle limit runs from the start of the input, however much is typed.
 TEST_F(GateFixture, AskModeEndsACallerWhoTypesForMoreThanFourMinutes) {
     config.mode(1);
-    for (int k = 1; k <= 10; k++)
-        machine.at(30.0 * k, [this] { machine.typeText("Y"); });
+    for (int k = 1; k <= 10; k++) machine.at(30.0 * k, [this] { machine.typeText("Y"); });
     EXPECT_EQ(runGate(), DENIED);
     EXPECT_THAT(screen(), HasSubstr("No Response In 4 Minutes!"));
 }
@@ -85,7 +79,6 @@ struct NoticeCase {
     const char* modeLine;
 };
 void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
-
 
 class NoticeMode : public GateFixture, public ::testing::WithParamInterface<NoticeCase> {};
 
@@ -97,9 +90,12 @@ TEST_P(NoticeMode, AnyKeyLetsTheCallerOn) {
     EXPECT_THAT(screen(), Not(HasSubstr("Returning to")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, NoticeMode, ::testing::Values(
-    NoticeCase{"Zero", "0"}, NoticeCase{"Four", "4"}, NoticeCase{"MinusOne", "-1"},
-    NoticeCase{"Unreadable", "ask"}),
-    [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, NoticeMode,
+                         ::testing::Values(NoticeCase{"Zero", "0"}, NoticeCase{"Four", "4"},
+                                           NoticeCase{"MinusOne", "-1"},
+                                           NoticeCase{"Unreadable", "ask"}),
+                         [](const ::testing::TestParamInfo<NoticeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -26,7 +26,7 @@ struct PathCase {
     const char* name;
     int mode;
     bool textFile;
-    const char* prompt;   // what the screen shows when the answer is typed
+    const char* prompt;  // what the screen shows when the answer is typed
     const char* answer;
     int code;
 };
@@ -106,7 +106,9 @@ struct MissingConfig {
 void PrintTo(const MissingConfig& c, std::ostream* os) { *os << c.name; }
 const MissingConfig kMissing[] = {
     {"Default", {}, "Could Not Read TOLVEK.CNF"},
-    {"NamedOnTheCommandLine", {"C:\\GATE\\NODE9.CNF", "TOLVEK.CNF"}, "Could Not Read C:\\GATE\\NODE9.CNF"},
+    {"NamedOnTheCommandLine",
+     {"C:\\GATE\\NODE9.CNF", "TOLVEK.CNF"},
+     "Could Not Read C:\\GATE\\NODE9.CNF"},
 };
 
 class UnreadableConfig : public GateFixture, public ::testing::WithParamInterface<MissingConfig> {};

@@ -40,7 +40,6 @@ struct PasswordCase {
 };
 void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.name; }
 
-
 class PasswordCases : public PasswordGate, public ::testing::WithParamInterface<PasswordCase> {};
 
 const std::string Z97(97, 'Z');
@@ -54,20 +53,24 @@ TEST_P(PasswordCases, TheWholeFieldIsComparedIgnoringCase) {
     EXPECT_EQ(countOf(callerSaw(), PROMPT), (int)GetParam().tries.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, PasswordCases, ::testing::Values(
-    PasswordCase{"OtherLetterCase", "SESAME", {"sesame\r"}, PROCEED},
-    PasswordCase{"ShortEntryIsAWrongTry", "SESAME", {"SES\r", "SESAME\r"}, PROCEED},
-    PasswordCase{"TrailingBlanksMayBeLeftBlank", "AB  ", {"ab\r"}, PROCEED},
-    PasswordCase{"TwelveCharacters", "ABCDEFGHIJKL", {"abcdefghijkl\r"}, PROCEED},
-    PasswordCase{"ThirteenCannotBeTyped", "ABCDEFGHIJKLM", FIVE("ABCDEFGHIJKLM\r"), DENIED},
-    PasswordCase{"ThirteenEndingInABlank", "ABCDEFGHIJKL ", {"ABCDEFGHIJKL\r"}, PROCEED},
-    PasswordCase{"EmptyPasswordEnterAlone", "", {"\r"}, PROCEED},
-    PasswordCase{"NinetySevenCannotBeTyped", Z97, FIVE(std::string(120, 'Z') + "\r"), DENIED},
-    PasswordCase{"NinetySevenEndingInBlanks", Z12_THEN_BLANKS, {std::string(20, 'z') + "\r"},
-                 PROCEED},
-    PasswordCase{"RightOnTheFifthTry", "SESAME", {"X\r", "X\r", "X\r", "X\r", "Sesame\r"},
-                 PROCEED}),
-    [](const ::testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PasswordCases,
+    ::testing::Values(
+        PasswordCase{"OtherLetterCase", "SESAME", {"sesame\r"}, PROCEED},
+        PasswordCase{"ShortEntryIsAWrongTry", "SESAME", {"SES\r", "SESAME\r"}, PROCEED},
+        PasswordCase{"TrailingBlanksMayBeLeftBlank", "AB  ", {"ab\r"}, PROCEED},
+        PasswordCase{"TwelveCharacters", "ABCDEFGHIJKL", {"abcdefghijkl\r"}, PROCEED},
+        PasswordCase{"ThirteenCannotBeTyped", "ABCDEFGHIJKLM", FIVE("ABCDEFGHIJKLM\r"), DENIED},
+        PasswordCase{"ThirteenEndingInABlank", "ABCDEFGHIJKL ", {"ABCDEFGHIJKL\r"}, PROCEED},
+        PasswordCase{"EmptyPasswordEnterAlone", "", {"\r"}, PROCEED},
+        PasswordCase{"NinetySevenCannotBeTyped", Z97, FIVE(std::string(120, 'Z') + "\r"), DENIED},
+        PasswordCase{
+            "NinetySevenEndingInBlanks", Z12_THEN_BLANKS, {std::string(20, 'z') + "\r"}, PROCEED},
+        PasswordCase{
+            "RightOnTheFifthTry", "SESAME", {"X\r", "X\r", "X\r", "X\r", "Sesame\r"}, PROCEED}),
+    [](const ::testing::TestParamInfo<PasswordCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(PasswordGate, FiveWrongTriesGetTheirMessagesInOrder) {
     callerTypes(FIVE("OPEN\r"));
@@ -77,13 +80,12 @@ TEST_F(PasswordGate, FiveWrongTriesGetTheirMessagesInOrder) {
         expected += std::string(PROMPT) + "      \r\n\r\n Wrong Password! \a Only " +
                     std::to_string(left) + " tries left.\r\n\r\n\a\r\n";
     expected += std::string(PROMPT) + "      \r\n\r\n\r\nSorry, you have failed to enter the "
-                "correct password.\r\n\a";
+                                      "correct password.\r\n\a";
     // The field is drawn blank, the cursor put back, and each key echoed as a dot; the
     // dots and cursor moves are taken out here, the blanks of the drawing stay.
     std::string seen = saw();
     std::string compact = seen;
-    for (size_t at; (at = compact.find("....")) != std::string::npos;)
-        compact.erase(at, 4);
+    for (size_t at; (at = compact.find("....")) != std::string::npos;) compact.erase(at, 4);
     EXPECT_THAT(compact, HasSubstr(expected));
     EXPECT_THAT(screen(), HasSubstr("Password Failure"));
     EXPECT_THAT(seen, Not(HasSubstr("Password Failure")));
@@ -93,8 +95,7 @@ TEST_F(PasswordGate, TheFieldIsAsWideAsThePasswordAndEchoesDots) {
     callerTypes({"sesamesesame\r"});
     EXPECT_EQ(runGate(), PROCEED);
     std::string field = "\x1b[0;1;37m      ";
-    for (int i = 0; i < 6; i++)
-        field += "\x1b[1D";
+    for (int i = 0; i < 6; i++) field += "\x1b[1D";
     field += "......\r\n";
     EXPECT_THAT(callerSaw(), HasSubstr(std::string("\x1b[0;1;32m\r\n") + PROMPT + field));
     EXPECT_THAT(callerSaw(), Not(HasSubstr("sesame")));
@@ -105,8 +106,7 @@ TEST_F(PasswordGate, TheFieldIsAsWideAsThePasswordAndEchoesDots) {
 std::string callerJunk() {
     std::string s;
     for (int c = 0; c < 256; c++)
-        if ((c < 32 && c != 8 && c != 13) || c >= 127)
-            s += (char)c;
+        if ((c < 32 && c != 8 && c != 13) || c >= 127) s += (char)c;
     return s;
 }
 
@@ -121,8 +121,7 @@ TEST_F(PasswordGate, KeysEveryThirtySecondsKeepTheCallerPastFourMinutes) {
     config.mode(2);
     dropFile.remote(2);
     TestLine& line = caller(2);
-    for (int k = 1; k <= 10; k++)
-        machine.at(30.0 * k, [&line] { line.send("Q"); });
+    for (int k = 1; k <= 10; k++) machine.at(30.0 * k, [&line] { line.send("Q"); });
     machine.at(330, [&line] { line.send("\b\b\b\b\b\bSESAME\r"); });
     EXPECT_EQ(runGate(), PROCEED) << saw();
     EXPECT_THAT(saw(), Not(HasSubstr("No Response")));

@@ -69,13 +69,15 @@ const char IDLE[] = "No Response In 4 Minutes!";  // one whole second past the 2
 
 // comWaitByte waits in one-tick delays; each is one tick, not two, because the idle wait a
 // tick read may start comes after the count is taken.
-INSTANTIATE_TEST_SUITE_P(Waits, ProgramWaits, ::testing::Values(
-    WaitCase{"DelayOfEighteenTicks", nothing, [] { delayTicks(18); }, nullptr, 18 * TICK},
-    WaitCase{"CallerByteForThreeSeconds", nothing, [] { comWaitByte(3); }, nullptr, 54 * TICK},
-    WaitCase{"CtsHeldLowWhileSending", ctsLow, [] { comPutByte('x'); }, LOST, 30},
-    WaitCase{"KeyPrompt", nothing, keyPrompt, IDLE, 241},
-    WaitCase{"PressAnyKey", nothing, pressAnyKey, IDLE, 241},
-    WaitCase{"MorePrompt", nothing, morePromptAfterAPage, IDLE, 241}),
+INSTANTIATE_TEST_SUITE_P(
+    Waits, ProgramWaits,
+    ::testing::Values(
+        WaitCase{"DelayOfEighteenTicks", nothing, [] { delayTicks(18); }, nullptr, 18 * TICK},
+        WaitCase{"CallerByteForThreeSeconds", nothing, [] { comWaitByte(3); }, nullptr, 54 * TICK},
+        WaitCase{"CtsHeldLowWhileSending", ctsLow, [] { comPutByte('x'); }, LOST, 30},
+        WaitCase{"KeyPrompt", nothing, keyPrompt, IDLE, 241},
+        WaitCase{"PressAnyKey", nothing, pressAnyKey, IDLE, 241},
+        WaitCase{"MorePrompt", nothing, morePromptAfterAPage, IDLE, 241}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

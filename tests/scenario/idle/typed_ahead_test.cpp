@@ -41,7 +41,8 @@ TEST_F(TypedAhead, TwoHundredBytesIntoThePasswordFieldAreTakenWithoutWaiting) {
     });
     EXPECT_EQ(runGate(), 0);  // the caller hung up after the answer
     ASSERT_GE(answeredAt, 0) << withoutEscapes(callerSaw());
-    EXPECT_THAT(withoutEscapes(callerSaw()), ::testing::HasSubstr(std::string(PROMPT) + "      ......"));
+    EXPECT_THAT(withoutEscapes(callerSaw()),
+                ::testing::HasSubstr(std::string(PROMPT) + "      ......"));
     EXPECT_LT(answeredAt - typedAt, TICK);  // a wait per byte would be 200 ticks and more
 }
 

@@ -66,11 +66,12 @@ TEST_P(KeyEcho, AKeyAtThePasswordPromptEchoesWithinAMillisecondOfVirtualTime) {
         typed = machine.nowMicros();
         line.send("s");
     });
-    machine.when([&] { return typed >= 0 && line.received().find('.', before) != std::string::npos; },
-                 [&] {
-                     echoed = machine.nowMicros();
-                     line.send("esame\r");
-                 });
+    machine.when(
+        [&] { return typed >= 0 && line.received().find('.', before) != std::string::npos; },
+        [&] {
+            echoed = machine.nowMicros();
+            line.send("esame\r");
+        });
     EXPECT_EQ(runGate(), 157);
     ASSERT_GE(echoed, 0);
     EXPECT_LT(echoed - typed, 1000);

@@ -129,8 +129,7 @@ protected:
     std::string shown() { return GetParam().remote ? callerSaw(kCom) : screen(); }
 
     void type() {
-        if (GetParam().remote)
-            machine.line(kCom).send(kCallerKeys);
+        if (GetParam().remote) machine.line(kCom).send(kCallerKeys);
         else
             for (char k : kCallerKeys) machine.pressKey(uint8_t(k));
     }
@@ -176,7 +175,8 @@ protected:
             break;
         case Place::FileFlow: machine.whenScreenShows("Line 1", act); break;
         case Place::Chat:
-            machine.when([this] { return atFirstPrompt(); }, [this] { machine.pressScan(kScanF10); });
+            machine.when([this] { return atFirstPrompt(); },
+                         [this] { machine.pressScan(kScanF10); });
             machine.whenScreenShows("Hi, This Is", act);
             break;
         }

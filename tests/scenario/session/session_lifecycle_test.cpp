@@ -25,7 +25,9 @@ const char kNotice[] = "Returning to Tolvek Test BBS.";
 struct Vectors {
     FarPtr video, ctrlBreak, ctrlC;
 };
-Vectors readVectors() { return {pcGetVector(INT_VIDEO), pcGetVector(INT_CTRL_BREAK), pcGetVector(INT_CTRL_C)}; }
+Vectors readVectors() {
+    return {pcGetVector(INT_VIDEO), pcGetVector(INT_CTRL_BREAK), pcGetVector(INT_CTRL_C)};
+}
 
 // Runs the gate as runGate does, noting the vectors before it starts, at the any-key prompt
 // of the notice-only mode (where the test's action then runs) and after it has ended.

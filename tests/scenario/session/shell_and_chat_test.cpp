@@ -35,7 +35,7 @@ TEST_F(ShellAndChat, F5RunsTheShellLocallyAndTheCallerGoesOn) {
 TEST_F(ShellAndChat, F10ChatEndsTheKeyPromptAsEnter) {
     machine.at(1, [this] { machine.pressScan(0x44); });
     machine.at(5, [this] { machine.pressKey(27); });  // the operator ends the chat
-    EXPECT_EQ(runGate(), 157);  // Esc alone never answers "Press [Any Key]"
+    EXPECT_EQ(runGate(), 157);                        // Esc alone never answers "Press [Any Key]"
     EXPECT_EQ(machine.keysWaiting(), 0u);
 }
 

@@ -56,7 +56,10 @@ TEST_F(ChatCall, BothSidesTypeInTwoColoursAndTheCallerEndsWithCtrlX) {
 // Ctrl-K only ends the operator's pass; Esc ends the chat.
 TEST_F(ChatCall, LocalChatSwallowsCtrlKAndEndsAtEsc) {
     atTheNoticePrompt([&] { machine.pressScan(kF10); });
-    whenChatOpens([&] { machine.typeText("ab\x0b" "cd\x1b"); });
+    whenChatOpens([&] {
+        machine.typeText("ab\x0b"
+                         "cd\x1b");
+    });
     bool shown = false;
     noteScreenShows("abcd", &shown);
     EXPECT_EQ(runGate(), 157);
@@ -108,13 +111,14 @@ TEST_F(ChatCall, APasteOfFiftyKilobytesIsEchoedWhole) {
         line.send(paste);
     });
     // A second after the line has handed over the last byte, the operator ends the chat.
-    machine.when([&] { return mark != std::string::npos && line.pendingInput() == 0; }, [&] {
-        machine.at(machine.secondsSinceStart() + 1, [&] { machine.pressKey(27); });
-    });
+    machine.when(
+        [&] { return mark != std::string::npos && line.pendingInput() == 0; },
+        [&] { machine.at(machine.secondsSinceStart() + 1, [&] { machine.pressKey(27); }); });
     EXPECT_EQ(runGate(), 157);
     ASSERT_NE(mark, std::string::npos);
     std::string wire = withoutColours(line.received().substr(mark));
-    EXPECT_NE(wire.find(echo), std::string::npos) << "echoed " << wire.size() << " of " << echo.size();
+    EXPECT_NE(wire.find(echo), std::string::npos)
+        << "echoed " << wire.size() << " of " << echo.size();
 }
 
 TEST_F(ChatCall, TwoAndAHalfMinutesOfChatGiveBackTwoMinutes) {

@@ -78,8 +78,8 @@ TEST_F(TextDisplay, AnswerRShowsTheFileAgainFromItsFirstByte) {
     callerTypesAt({{10, "r"}, {20, "\r"}, {30, "x"}});
     EXPECT_EQ(runGate(), 157);
     EXPECT_EQ(displayed(), numberedLines(1, 10) + kMoreR + erased(45) + numberedLines(1, 8) +
-                               numberedLines(9, 10) + kMoreR + erased(45) +
-                               numberedLines(11, 12) + "\r\n");
+                               numberedLines(9, 10) + kMoreR + erased(45) + numberedLines(11, 12) +
+                               "\r\n");
 }
 
 TEST_F(TextDisplay, AnswerCShowsTheRestWithoutPrompts) {
@@ -87,8 +87,8 @@ TEST_F(TextDisplay, AnswerCShowsTheRestWithoutPrompts) {
     pageLength(10);
     callerTypesAt({{10, "c"}, {20, "x"}});
     EXPECT_EQ(runGate(), 157);
-    EXPECT_EQ(displayed(), numberedLines(1, 10) + kMoreR + erased(45) + numberedLines(11, 45) +
-                               "\r\n");
+    EXPECT_EQ(displayed(),
+              numberedLines(1, 10) + kMoreR + erased(45) + numberedLines(11, 45) + "\r\n");
 }
 
 TEST_F(TextDisplay, OtherKeysAtThePromptAreIgnored) {
@@ -159,15 +159,18 @@ TEST_P(FirstByte, IsShownOrActsAsAControlCode) {
     EXPECT_NE(all.find("\r\n" + GetParam().shown + "\r\n" + kAnyKey), std::string::npos) << all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, FirstByte, ::testing::ValuesIn(std::vector<FirstByteCase>{
-    {"Empty", "", ""},
-    {"NoPagingCodeIsNotShown", "{text", "text"},
-    {"AnyKeyCodeIsNotShown", "@text", "text"},
-    {"CtrlZHidesOnlyItself", "one\x1atwo\x1a", "onetwo"},
-    {"LeadingCtrlZHidden", "\x1atext", "text"},
-    {"CarriageReturnsPassUnchanged", "a\rb", "a\rb"},
-    {"RawBytesPassUnchanged", std::string("\xff\x1b[5m\x00\x80", 7), std::string("\xff\x1b[5m\x00\x80", 7)},
-}), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bodies, FirstByte,
+                         ::testing::ValuesIn(std::vector<FirstByteCase>{
+                             {"Empty", "", ""},
+                             {"NoPagingCodeIsNotShown", "{text", "text"},
+                             {"AnyKeyCodeIsNotShown", "@text", "text"},
+                             {"CtrlZHidesOnlyItself", "one\x1atwo\x1a", "onetwo"},
+                             {"LeadingCtrlZHidden", "\x1atext", "text"},
+                             {"CarriageReturnsPassUnchanged", "a\rb", "a\rb"},
+                             {"RawBytesPassUnchanged", std::string("\xff\x1b[5m\x00\x80", 7),
+                              std::string("\xff\x1b[5m\x00\x80", 7)},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextDisplay, NoPagingFileNeverPrompts) {
     textBody = "{" + numberedLines(1, 50);
@@ -211,8 +214,7 @@ TEST_F(TextDisplay, CtrlKFromTheLocalKeyboardStopsAnUnpagedDisplay) {
     textBody = numberedLines(1, 200);
     pageLength(0);
     callerTypesAt({{10, "x"}});
-    machine.when(callerReceived(machine.line(2), "line 30"),
-                 [this] { machine.pressKey(11); });
+    machine.when(callerReceived(machine.line(2), "line 30"), [this] { machine.pressKey(11); });
     EXPECT_EQ(runGate(), 157);
     EXPECT_EQ(displayed().find("line 100"), std::string::npos);
     EXPECT_EQ(countOf(callerSaw(), kMoreR), 0);
@@ -236,13 +238,15 @@ TEST_P(PageLength, PromptsAsTheSignedComparisonSays) {
     EXPECT_NE(callerSaw().find("line 5"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, PageLength, ::testing::ValuesIn(std::vector<PageLengthCase>{
-    {"Zero", 0, 0},
-    {"One", 1, 5},
-    {"Negative", -3, 5},
-    {"Huge", 32767, 0},
-    {"Two", 2, 2},
-}), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths, PageLength,
+                         ::testing::ValuesIn(std::vector<PageLengthCase>{
+                             {"Zero", 0, 0},
+                             {"One", 1, 5},
+                             {"Negative", -3, 5},
+                             {"Huge", 32767, 0},
+                             {"Two", 2, 2},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -277,12 +281,15 @@ TEST_P(BadFile, IsShownToTheEndLocally) {
     EXPECT_NE(screen().find("END OF FILE"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, BadFile, ::testing::ValuesIn(std::vector<BadFileCase>{
-    {"BinaryMegabyteUnpaged", pseudoRandomBytes(1 << 20), 0},
-    {"NoLineFeedsTwoMegabytes", std::string(2 << 20, 'x'), 23},
-    {"AnsiArtEscapesAndFF", std::string(20000, '\x1b') + "[" + std::string(5000, '9') +
-                            std::string(3000, '\xff'), 23},
-}), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, BadFile,
+    ::testing::ValuesIn(std::vector<BadFileCase>{
+        {"BinaryMegabyteUnpaged", pseudoRandomBytes(1 << 20), 0},
+        {"NoLineFeedsTwoMegabytes", std::string(2 << 20, 'x'), 23},
+        {"AnsiArtEscapesAndFF",
+         std::string(20000, '\x1b') + "[" + std::string(5000, '9') + std::string(3000, '\xff'), 23},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -290,11 +297,15 @@ namespace {
 
 // Direct console output of 0xFF would be a console read: the byte must not take the key.
 TEST_F(GateFixture, ByteFFInTheFileIsShownAndTakesNoWaitingKey) {
-    textBody = "@A\xff\xff\xff" "B";
+    textBody = "@A\xff\xff\xff"
+               "B";
     machine.typeText("x");  // typed ahead for the gate's key prompt
     EXPECT_EQ(runGate(), 157);
     EXPECT_EQ(machine.keysWaiting(), 0u);
-    EXPECT_NE(screen().find("A\xff\xff\xff" "B"), std::string::npos) << screen();
+    EXPECT_NE(screen().find("A\xff\xff\xff"
+                            "B"),
+              std::string::npos)
+        << screen();
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ bool NodeConsole::readFrame() {
         if (reader_.broken()) return false;
         if (!reader_.frameReady()) continue;
         Frame frame = reader_.frame();
-        if (frame.type == FRAME_SNAPSHOT || frame.type == FRAME_DIFF) applyScreenFrame(frame, &screen_);
+        if (frame.type == FRAME_SNAPSHOT || frame.type == FRAME_DIFF)
+            applyScreenFrame(frame, &screen_);
         if (frame.type == FRAME_ENDED) ended_ = true;
         reader_.next();
         return true;

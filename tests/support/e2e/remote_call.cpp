@@ -167,13 +167,17 @@ void Caller::takeData(const uint8_t* bytes, size_t n) {
             else received_ += (char)b;
             break;
         case COMMAND:
-            if (b == IAC) { received_ += (char)b; telnetState_ = DATA; }
-            else if (b == SB) telnetState_ = SUBNEG;
+            if (b == IAC) {
+                received_ += (char)b;
+                telnetState_ = DATA;
+            } else if (b == SB) telnetState_ = SUBNEG;
             else if (b >= WILL && b <= DONT) telnetState_ = OPTION;
             else telnetState_ = DATA;
             break;
         case OPTION: telnetState_ = DATA; break;
-        case SUBNEG: if (b == IAC) telnetState_ = SUBNEG_IAC; break;
+        case SUBNEG:
+            if (b == IAC) telnetState_ = SUBNEG_IAC;
+            break;
         case SUBNEG_IAC: telnetState_ = b == SE ? DATA : SUBNEG; break;
         }
     }
@@ -232,7 +236,8 @@ size_t Caller::flood(const std::string& bytes, const bool* stop) {
     while (sent < bytes.size() && !__atomic_load_n(stop, __ATOMIC_ACQUIRE)) {
         pollfd p{fd_, POLLOUT, 0};
         if (poll(&p, 1, 50) <= 0) continue;
-        ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent,
+                           MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno != EAGAIN) break;
         if (n > 0) sent += (size_t)n;
     }
@@ -279,7 +284,8 @@ bool loopbackPortIsFree(uint16_t port) {
 bool claimPortAmongTests(uint16_t port) {
     static const std::string dir = [] {
         const char* tmp = getenv("TMPDIR");
-        std::string d = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolvek-test-ports-" + std::to_string(getuid());
+        std::string d = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolvek-test-ports-" +
+                        std::to_string(getuid());
         mkdir(d.c_str(), 0700);
         return d;
     }();
@@ -374,7 +380,8 @@ TerminalScreen TerminalScreen::parse(const std::string& rendered) {
         const std::string& attributes = lines[ROWS + r];
         for (int c = 0; c < COLUMNS && c < (int)cells.size(); c++) screen.glyphs_[r][c] = cells[c];
         for (int c = 0; c < COLUMNS && 2 * c + 1 < (int)attributes.size(); c++)
-            screen.attributes_[r][c] = (int)strtol(attributes.substr(2 * c, 2).c_str(), nullptr, 16);
+            screen.attributes_[r][c] = (int)strtol(attributes.substr(2 * c, 2).c_str(), nullptr,
+                                                   16);
     }
     return screen;
 }

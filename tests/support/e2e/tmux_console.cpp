@@ -10,8 +10,7 @@
 
 namespace {
 
-template <class F>
-bool pollFor(F done) {
+template <class F> bool pollFor(F done) {
     for (int i = 0; i < 400; i++) {  // 20 s: a bound for a loaded machine, not a timing
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -46,7 +45,8 @@ void TmuxConsole::start(const std::vector<std::string>& env) {
 
 // The exit status is kept in a file, and the pane stays open so its last screen can be read.
 void TmuxConsole::run(const std::string& commandLine) {
-    std::string program = "cd " + shellQuote(dir_) + " && " + commandLine + "; echo $? > exit.code; sleep 600";
+    std::string program = "cd " + shellQuote(dir_) + " && " + commandLine +
+                          "; echo $? > exit.code; sleep 600";
     pane_ = std::make_unique<TmuxPane>(columns_, rows_, program);
 }
 

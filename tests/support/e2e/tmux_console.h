@@ -1,5 +1,6 @@
 // The built binary on a real terminal: a tmux session of 80 x 25 that runs tolvek in a
-// scratch directory (or another size, as a sysop's terminal may be), takes key names (F5, Home, Up, ...), and shows what the terminal shows.
+// scratch directory (or another size, as a sysop's terminal may be), takes key names (F5, Home, Up,
+// ...), and shows what the terminal shows.
 #ifndef TOLVEK_TESTS_SUPPORT_E2E_TMUX_CONSOLE_H
 #define TOLVEK_TESTS_SUPPORT_E2E_TMUX_CONSOLE_H
 
@@ -23,13 +24,13 @@ public:
     // Runs a shell command line in the directory instead, its exit status kept as the
     // program's (a caller's terminal program, say).
     void run(const std::string& commandLine);
-    void close();  // closes the terminal: what runs in it is hung up
+    void close();                        // closes the terminal: what runs in it is hung up
     void resize(int columns, int rows);  // as a sysop resizes his terminal window
 
     void keys(const std::vector<std::string>& names);  // tmux key names: F5, Home, Up, Enter
-    void type(const std::string& text);                 // literal text
-    std::string screen() const;                         // the 25 rows as text
-    std::string screenWithColours() const;              // the same with its SGR sequences
+    void type(const std::string& text);                // literal text
+    std::string screen() const;                        // the 25 rows as text
+    std::string screenWithColours() const;             // the same with its SGR sequences
     std::string row(int n) const;
     // Waits (at most 20 s) until the screen shows text; false if it never does.
     bool waitFor(const std::string& text) const;

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 namespace {
-const int kWaitSteps = 400;       // 400 x 50 ms: a bound for a loaded machine, not a timing
+const int kWaitSteps = 400;  // 400 x 50 ms: a bound for a loaded machine, not a timing
 const useconds_t kStepMicros = 50000;
 
 // Each pane gets a server of its own, so tests running at once never share one.

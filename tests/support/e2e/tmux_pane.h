@@ -17,10 +17,10 @@ public:
     void typeLine(const std::string& commandLine);  // then Enter
     void typeText(const std::string& text);         // literal text, no Enter
     void pressKeys(const std::vector<std::string>& keyNames);
-    std::string text();          // the visible pane
+    std::string text();  // the visible pane
     std::string textWithColours();
     std::string format(const std::string& tmuxFormat);  // display-message -p
-    void resize(int columns, int rows);  // the window, as a person drags its corner
+    void resize(int columns, int rows);                 // the window, as a person drags its corner
     // Waits (up to a generous bound) until the pane shows `what`; false if it never does.
     bool waitFor(const std::string& what);
     // Ends the server, hanging up what runs in the pane, and removes its socket file.

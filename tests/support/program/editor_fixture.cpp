@@ -6,8 +6,7 @@
 
 std::vector<Key> keysOf(const std::string& text) {
     std::vector<Key> keys;
-    for (char c : text)
-        keys.push_back(Key{(uint8_t)c, 0});
+    for (char c : text) keys.push_back(Key{(uint8_t)c, 0});
     return keys;
 }
 
@@ -29,18 +28,15 @@ char* GuardedField::set(const std::string& text) {
 
 bool GuardedField::guardIntact(int n) const {
     for (size_t i = n + 1; i < sizeof bytes; i++)
-        if (bytes[i] != '#')
-            return false;
+        if (bytes[i] != '#') return false;
     return true;
 }
 
 void EditorTest::press(const std::vector<Key>& keys) {
     for (const Key& k : keys) {
         m.at(nextKeyAt, [this, k] {
-            if (k.character == 0)
-                m.pressScan(k.scan);
-            else
-                m.pressKey(k.character, k.scan);
+            if (k.character == 0) m.pressScan(k.scan);
+            else m.pressKey(k.character, k.scan);
         });
         nextKeyAt += 0.1;
     }

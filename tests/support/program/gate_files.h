@@ -15,8 +15,16 @@ class ConfigFile : public NumberedLines {
 public:
     ConfigFile();
     enum Line {
-        DROP_DIR = 1, BBS_NAME, PCBOARD, COM_IRQ, COM_BASE,
-        TEXT_FILE, PROCEED_MESSAGE, GATE_MODE, PASSWORD, ACCESS_LIST,
+        DROP_DIR = 1,
+        BBS_NAME,
+        PCBOARD,
+        COM_IRQ,
+        COM_BASE,
+        TEXT_FILE,
+        PROCEED_MESSAGE,
+        GATE_MODE,
+        PASSWORD,
+        ACCESS_LIST,
     };
     ConfigFile& mode(int gateMode);
 };
@@ -27,9 +35,19 @@ class DropFile : public NumberedLines {
 public:
     DropFile();
     enum Line {
-        PORT = 1, CONNECT_RATE = 2, NODE = 4, PORT_RATE = 5, PAGE_BELL = 8, USER_NAME = 10,
-        GRAPHICS = 20, PAGE_LENGTH = 21, CONFERENCES = 23, MAIN_DIR = 33, SYSOP_NAME = 35,
-        RECORD_LOCKING = 40, TIME_CREDIT = 42,
+        PORT = 1,
+        CONNECT_RATE = 2,
+        NODE = 4,
+        PORT_RATE = 5,
+        PAGE_BELL = 8,
+        USER_NAME = 10,
+        GRAPHICS = 20,
+        PAGE_LENGTH = 21,
+        CONFERENCES = 23,
+        MAIN_DIR = 33,
+        SYSOP_NAME = 35,
+        RECORD_LOCKING = 40,
+        TIME_CREDIT = 42,
     };
     // The caller on COMn (1-4) at rate; line 5 N runs the port at the connect rate.
     DropFile& remote(int com, int rate = 2400);

@@ -30,7 +30,7 @@ protected:
     std::string dropFilePath = "BBS/DOOR.SYS";  // where config line 1 (C:\BBS) points
     std::string textName = "NOTICE.TXT";        // config line 6; empty: no text file written
     std::string textBody = "Welcome, caller.\r\n";
-    bool writeDropFile = true;                  // false: no DOOR.SYS on the disk
+    bool writeDropFile = true;  // false: no DOOR.SYS on the disk
 
     // Writes the configuration, DOOR.SYS and the text file (each as set up above).
     void writeFiles();

@@ -45,12 +45,10 @@ TEST(AccessList, ASecondCheckRefusesAgainByReadingTheCreatedList) {
 // and reports through its exit status; both start together when the pipe closes.
 pid_t checkInChild(TestMachine& m, const int startPipe[2], const char* userName) {
     pid_t pid = fork();
-    if (pid != 0)
-        return pid;
+    if (pid != 0) return pid;
     close(startPipe[1]);  // else the child's own copy keeps the pipe from closing
     char go;
-    if (read(startPipe[0], &go, 1) < 0)
-        _exit(100);
+    if (read(startPipe[0], &go, 1) < 0) _exit(100);
     int admitted = -1;
     int code = m.run([&] { admitted = checkAs(userName); });
     _exit(code == TestMachine::kReturned ? admitted : 101);  // no destructors: the disk stays
@@ -67,8 +65,7 @@ int statusOf(pid_t pid) {
 // a list the node wrote must still be its own when the node reads it back.
 bool writeListIfNone(const std::string& hostPath, const std::string& text) {
     int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     bool whole = write(fd, text.data(), text.size()) == (ssize_t)text.size();
     close(fd);
     return whole;
@@ -76,11 +73,9 @@ bool writeListIfNone(const std::string& hostPath, const std::string& text) {
 
 pid_t checkRepeatedlyInChild(TestMachine& m, int checks) {
     pid_t pid = fork();
-    if (pid != 0)
-        return pid;
+    if (pid != 0) return pid;
     int code = m.run([&] {
-        for (int i = 0; i < checks; i++)
-            checkAs("JOHN DOE");
+        for (int i = 0; i < checks; i++) checkAs("JOHN DOE");
     });
     _exit(code == TestMachine::kReturned ? 0 : 101);
 }
@@ -96,8 +91,7 @@ TEST(AccessList, ChecksRacingANodeThatWritesTheListNeverEmptyIt) {
         if (!writeListIfNone(path, nodeList))
             continue;  // the check created it first: its file, its single line
         written++;
-        if (m.readFile(LIST) != nodeList)
-            replaced++;
+        if (m.readFile(LIST) != nodeList) replaced++;
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every check came back";
     EXPECT_GT(written, 0);

@@ -48,13 +48,15 @@ const ConfigCase kCases[] = {
      "NOTICE.TXT the file\r\nGo on.\r\n3 list\r\nSESAME\r\nACCESS.LST the list\r\n",
      "C:\\BBS|My BBS ; kept|1|5|2E8|NOTICE.TXT|Go on.\\n|3|SESAME|ACCESS.LST"},
     {"HexBaseWithPrefix",
-     "C:\\BBS\r\nMy BBS\r\n0\r\n5\r\n0x2E8\r\nNOTICE.TXT\r\nGo on.\r\n2\r\nSESAME\r\nACCESS.LST\r\n",
+     "C:\\BBS\r\nMy BBS\r\n0\r\n5\r\n0x2E8\r\nNOTICE.TXT\r\nGo "
+     "on.\r\n2\r\nSESAME\r\nACCESS.LST\r\n",
      "C:\\BBS|My BBS|0|5|2E8|NOTICE.TXT|Go on.\\n|2|SESAME|ACCESS.LST"},
     {"BlankLineThreeShiftsTheNumbersUp",
      "C:\\BBS\r\nMy BBS\r\n\r\n5\r\n2E8\r\nNOTICE.TXT\r\nGo on.\r\n2\r\nSESAME\r\nACCESS.LST\r\n",
      "C:\\BBS|My BBS|1|2|0|Go|2\\n|0|ACCESS.LST|"},
     {"LettersForTheFlagLeaveItOffAndTheLinesInStep",
-     "C:\\BBS\r\nMy BBS\r\nyes\r\n5\r\n2E8\r\nNOTICE.TXT\r\nGo on.\r\n2\r\nSESAME\r\nACCESS.LST\r\n",
+     "C:\\BBS\r\nMy BBS\r\nyes\r\n5\r\n2E8\r\nNOTICE.TXT\r\nGo "
+     "on.\r\n2\r\nSESAME\r\nACCESS.LST\r\n",
      "C:\\BBS|My BBS|0|5|2E8|NOTICE.TXT|Go on.\\n|2|SESAME|ACCESS.LST"},
     {"MessageOf79CharactersLosesItsLineFeedToTheModeRead",
      "C:\\BBS\r\nMy BBS\r\n0\r\n5\r\n2E8\r\nNOTICE.TXT\r\n" + k79 + "\r\n2\r\nSESAME\r\nA.LST\r\n",
@@ -68,8 +70,7 @@ const ConfigCase kCases[] = {
     {"UnixLineEndsAndNoFinalLineEnd",
      "C:\\BBS\nMy BBS\n0\n5\n2E8\nNOTICE.TXT\nGo on.\n2\nSESAME\nACCESS.LST",
      "C:\\BBS|My BBS|0|5|2E8|NOTICE.TXT|Go on.\\n|2|SESAME|ACCESS.LST"},
-    {"CtrlZEndsTheFile",
-     "C:\\BBS\r\nMy BBS\r\n0\r\n5\r\n2E8\r\nNOT\x1aICE.TXT\r\nGo on.\r\n2\r\n",
+    {"CtrlZEndsTheFile", "C:\\BBS\r\nMy BBS\r\n0\r\n5\r\n2E8\r\nNOT\x1aICE.TXT\r\nGo on.\r\n2\r\n",
      "C:\\BBS|My BBS|0|5|2E8|NOT||0||"},
     {"LongWordsAreCutAtTheirFields",
      std::string(60, 'd') + "\r\n" + std::string(70, 'b') + "\r\n0\r\n5\r\n2E8\r\n" +
@@ -84,7 +85,8 @@ const ConfigCase kCases[] = {
      "C:\\BBS\r\nMy BBS\r\n0\r\n5\r\n2E8\r\nNOTICE.TXT\r\nGo on.\r\n-\r\nSESAME\r\nACCESS.LST\r\n",
      "C:\\BBS|My BBS|0|5|2E8|NOTICE.TXT|Go on.\\n|0|SESAME|ACCESS.LST"},
     {"NumbersOutOfRangeWrapToTheirWidth",
-     "C:\\BBS\r\nMy BBS\r\n0\r\n65539\r\n12345\r\nNOTICE.TXT\r\nGo on.\r\n99999999999\r\nS\r\nL\r\n",
+     "C:\\BBS\r\nMy BBS\r\n0\r\n65539\r\n12345\r\nNOTICE.TXT\r\nGo "
+     "on.\r\n99999999999\r\nS\r\nL\r\n",
      "C:\\BBS|My BBS|0|3|2345|NOTICE.TXT|Go on.\\n|" +
          std::to_string((int16_t)(uint32_t)99999999999ull) + "|S|L"},
     {"BinaryBytesAreTakenAsText",

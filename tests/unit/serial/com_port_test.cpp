@@ -69,15 +69,20 @@ TEST_P(PortOpen, ProgramsTheUartAndPicInOrderAndUndoesItOnClose) {
     ASSERT_EQ(result, 0);
     uint8_t enabled = (uint8_t)(maskBefore & ~c.irqBit);
     std::vector<PortWrite> wantOpen = {
-        {(uint16_t)(c.base + UART_FCR), 0xC1}, {(uint16_t)(c.base + UART_MCR), 0x0B},
-        {(uint16_t)(c.base + UART_IER), 0x01}, {0x21, enabled},
+        {(uint16_t)(c.base + UART_FCR), 0xC1},
+        {(uint16_t)(c.base + UART_MCR), 0x0B},
+        {(uint16_t)(c.base + UART_IER), 0x01},
+        {0x21, enabled},
         // comSetLine at 2400: DLAB, divisor 48, 8N1
-        {(uint16_t)(c.base + UART_LCR), 0x80}, {(uint16_t)(c.base + UART_DLL), 48},
-        {(uint16_t)(c.base + UART_DLM), 0},    {(uint16_t)(c.base + UART_LCR), 0x03},
+        {(uint16_t)(c.base + UART_LCR), 0x80},
+        {(uint16_t)(c.base + UART_DLL), 48},
+        {(uint16_t)(c.base + UART_DLM), 0},
+        {(uint16_t)(c.base + UART_LCR), 0x03},
     };
     EXPECT_EQ(opening, wantOpen);
     std::vector<PortWrite> wantClose = {
-        {(uint16_t)(c.base + UART_IER), 0x00}, {(uint16_t)(c.base + UART_FCR), 0x00},
+        {(uint16_t)(c.base + UART_IER), 0x00},
+        {(uint16_t)(c.base + UART_FCR), 0x00},
         {0x21, (uint8_t)(enabled | c.irqBit)},
     };
     EXPECT_EQ(closing, wantClose);
@@ -94,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, PortOpen, ::testing::ValuesIn(kOpens),
 
 struct RefusedOpen {
     const char* name;
-    bool wireCom3;     // a UART at 3E8h IRQ 4 for the COM3 cases
+    bool wireCom3;  // a UART at 3E8h IRQ 4 for the COM3 cases
     PortChoice choice;
     int failAllocation;
 };
@@ -181,7 +186,7 @@ struct LineCase {
     uint16_t rate;
     int16_t evenParity, dataBits;
     int16_t result;
-    unsigned baud;       // what the line runs at afterwards
+    unsigned baud;  // what the line runs at afterwards
     uint8_t lineControl;
 };
 

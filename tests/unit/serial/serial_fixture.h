@@ -62,7 +62,8 @@ inline std::vector<PortWrite> uartAndPicWrites(const TestMachine& m, size_t from
     const std::vector<PortWrite>& all = m.portWrites();
     for (size_t i = from; i < all.size(); i++) {
         uint16_t port = all[i].port;
-        if ((port >= base && port <= base + 7) || port == 0x20 || port == 0x21) out.push_back(all[i]);
+        if ((port >= base && port <= base + 7) || port == 0x20 || port == 0x21)
+            out.push_back(all[i]);
     }
     return out;
 }

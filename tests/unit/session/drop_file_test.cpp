@@ -93,7 +93,8 @@ const DropCase kCases[] = {
          EXPECT_STREQ(SessionInfo.firstName, "Mckay");
          EXPECT_STREQ(SessionInfo.lastName, "");
      }},
-    {"LowerCaseGrIsNoAnsi", [](DropFile& d, ConfigFile&, TestMachine&) { d.set(L::GRAPHICS, "gr"); },
+    {"LowerCaseGrIsNoAnsi",
+     [](DropFile& d, ConfigFile&, TestMachine&) { d.set(L::GRAPHICS, "gr"); },
      [] { EXPECT_EQ(ansiMode, 0); }},
     {"LowerCaseYIsNoFlag", [](DropFile& d, ConfigFile&, TestMachine&) { d.set(L::PAGE_BELL, "y"); },
      [] { EXPECT_EQ(SessionInfo.pageBell, 0); }},
@@ -199,8 +200,7 @@ const DropCase kCases[] = {
          EXPECT_EQ(SessionInfo.defaultColour, 0);
          EXPECT_EQ(timeAdjust, 12);  // line 43's date, up to its slash
      }},
-    {"EmptyFileIsReadWithoutComplaint",
-     [](DropFile& d, ConfigFile&, TestMachine&) { d.keep(0); },
+    {"EmptyFileIsReadWithoutComplaint", [](DropFile& d, ConfigFile&, TestMachine&) { d.keep(0); },
      [] {
          EXPECT_EQ(localMode, 0);
          EXPECT_STREQ(SessionInfo.userName, "");

@@ -41,23 +41,25 @@ TEST_P(LocalKey, GivesItsCodeAndDoesItsAction) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LocalKey, ::testing::ValuesIn(std::vector<KeyCase>{
-    {"LowerCaseComesBackUpper", 'q', 0, false, 'Q', 0, ""},
-    {"LowerCaseDuringChatAsTyped", 'q', 0, true, 'q', 0, ""},
-    {"UpperCaseUnchanged", 'Z', 0, false, 'Z', 0, ""},
-    {"EscapeIsACharacter", 27, 0x01, false, 27, 0, ""},
-    {"HighCharacterUnchanged", 0xE9, 0, false, 0xE9, 0, ""},
-    {"Character255GivesNothing", 0xFF, 0, false, 0, 0, ""},
-    {"UpAddsFiveMinutes", 0, 0x48, false, 0, 5, ""},
-    {"DownTakesFiveMinutes", 0, 0x50, false, 0, -5, ""},
-    {"HomeDrawsTheMainPage", 0, 0x47, false, -2, 0, "JOHN SMITH"},
-    {"EndDrawsTheKeyPage", 0, 0x4F, false, -2, 0, "[F5] = Dos Shell"},
-    {"PgDnDrawsTheCallerPage", 0, 0x51, false, -2, 0, "SPRINGFIELD, OR"},
-    {"CtrlF10", 0, 0x67, false, 359, 0, ""},
-    {"F10DuringChatDoesNothing", 0, 0x44, true, 0, 0, ""},
-    {"F1HasNoAction", 0, 0x3B, false, 0, 0, "JOHN SMITH"},
-    {"PgUpHasNoAction", 0, 0x49, false, 0, 0, "JOHN SMITH"},
-}), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, LocalKey,
+                         ::testing::ValuesIn(std::vector<KeyCase>{
+                             {"LowerCaseComesBackUpper", 'q', 0, false, 'Q', 0, ""},
+                             {"LowerCaseDuringChatAsTyped", 'q', 0, true, 'q', 0, ""},
+                             {"UpperCaseUnchanged", 'Z', 0, false, 'Z', 0, ""},
+                             {"EscapeIsACharacter", 27, 0x01, false, 27, 0, ""},
+                             {"HighCharacterUnchanged", 0xE9, 0, false, 0xE9, 0, ""},
+                             {"Character255GivesNothing", 0xFF, 0, false, 0, 0, ""},
+                             {"UpAddsFiveMinutes", 0, 0x48, false, 0, 5, ""},
+                             {"DownTakesFiveMinutes", 0, 0x50, false, 0, -5, ""},
+                             {"HomeDrawsTheMainPage", 0, 0x47, false, -2, 0, "JOHN SMITH"},
+                             {"EndDrawsTheKeyPage", 0, 0x4F, false, -2, 0, "[F5] = Dos Shell"},
+                             {"PgDnDrawsTheCallerPage", 0, 0x51, false, -2, 0, "SPRINGFIELD, OR"},
+                             {"CtrlF10", 0, 0x67, false, 359, 0, ""},
+                             {"F10DuringChatDoesNothing", 0, 0x44, true, 0, 0, ""},
+                             {"F1HasNoAction", 0, 0x3B, false, 0, 0, "JOHN SMITH"},
+                             {"PgUpHasNoAction", 0, 0x49, false, 0, 0, "JOHN SMITH"},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocalKey, NothingWaitingGivesZero) {
     TestMachine tm;

@@ -67,7 +67,7 @@ TEST_F(RemoteKeys, OperatorKeysWaitWhileCallerBytesWait) {
     runSession([&] {
         machine.line(2).send("ab");
         waitForCallerBytes();
-        machine.pressScan(0x47);       // Home
+        machine.pressScan(0x47);  // Home
         got.push_back(nextKey());
         keysWhileRingFull = machine.keysWaiting();
         got.push_back(nextKey());

@@ -18,8 +18,9 @@ struct PageCase {
 };
 
 std::string mainRow23(const std::string& rate, const std::string& clock) {
-    return padded(" 3 (" + rate + ") " + padded("JOHN SMITH", 35) + std::string(21, ' ') +
-                  "09:15  " + clock, 80);
+    return padded(
+        " 3 (" + rate + ") " + padded("JOHN SMITH", 35) + std::string(21, ' ') + "09:15  " + clock,
+        80);
 }
 const std::string kMainRow24 = padded(
     " 12/20/26  TO =   42    Level =  10    U =    3    D =    7        [End]=Keys", 80);
@@ -30,11 +31,13 @@ std::vector<PageCase> pageCases() {
         {"MainLocal", true, STATUS_PAGE_MAIN, mainRow23("Local", "09:15"), kMainRow24, 76},
         {"KeyHelp", false, STATUS_PAGE_KEY_HELP,
          padded("            [F5] = Dos Shell        [F8] = Twit            [F10] = Chat", 80),
-         padded("          [Home] = User Info      [CF10] = Answer Page      [\x18\x19] = Time", 80),
+         padded("          [Home] = User Info      [CF10] = Answer Page      [\x18\x19] = Time",
+                80),
          -1},
         {"CallerInfo", true, STATUS_PAGE_CALLER_INFO,
          padded(" " + padded("SPRINGFIELD, OR", 29) + "   Home : " + padded("541-555-0100", 13) +
-                "   Bus : 541-555-0199", 80),
+                    "   Bus : 541-555-0199",
+                80),
          padded(" Pwrd : ******           Subscription : 01/01/27       Page : 23", 80), -1},
     };
 }
@@ -134,7 +137,7 @@ TEST(StatusClock, StandsStillOnTheKeyPageAndResumesOnTheMainPage) {
         tm.advanceSeconds(600);
         updateStatusClock();
         keyPageAfterTenMinutes = tm.screenRow(23);
-        drawStatus(STATUS_PAGE_MAIN);        // 09:25:00
+        drawStatus(STATUS_PAGE_MAIN);  // 09:25:00
         tm.advanceSeconds(30);
         updateStatusClock();  // a rewrite: 630 s since the last one
         tm.advanceSeconds(50);

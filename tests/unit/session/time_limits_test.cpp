@@ -47,17 +47,19 @@ TEST_P(TimeLimit, MinutesElapsedAgainstTheDropFilesTime) {
 }
 
 // minutesLeft 10 unless said: warning once 300 s have passed, the end once 600 s have.
-INSTANTIATE_TEST_SUITE_P(Table, TimeLimit, ::testing::ValuesIn(std::vector<TimeCase>{
-    {"FiftyNineSecondsIn", false, 10, 0, 59, 10, false, false},
-    {"TwoNinetyNineSeconds", false, 10, 0, 299, 6, false, false},
-    {"ThreeHundredSecondsWarns", false, 10, 0, 300, 5, true, false},
-    {"LocalNeverWarns", true, 10, 0, 300, 5, false, false},
-    {"FiveNinetyNineSeconds", false, 10, 0, 599, 1, true, false},
-    {"SixHundredSecondsEnds", false, 10, 0, 600, 0, false, true},
-    {"LocalTimeStillRunsOut", true, 10, 0, 600, 0, false, true},
-    {"CreditAddsMinutes", false, 10, 15, 600, 15, false, false},
-    {"NoTimeAtTheFirstCheck", false, 0, 0, 0, 0, false, true},
-}), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TimeLimit,
+                         ::testing::ValuesIn(std::vector<TimeCase>{
+                             {"FiftyNineSecondsIn", false, 10, 0, 59, 10, false, false},
+                             {"TwoNinetyNineSeconds", false, 10, 0, 299, 6, false, false},
+                             {"ThreeHundredSecondsWarns", false, 10, 0, 300, 5, true, false},
+                             {"LocalNeverWarns", true, 10, 0, 300, 5, false, false},
+                             {"FiveNinetyNineSeconds", false, 10, 0, 599, 1, true, false},
+                             {"SixHundredSecondsEnds", false, 10, 0, 600, 0, false, true},
+                             {"LocalTimeStillRunsOut", true, 10, 0, 600, 0, false, true},
+                             {"CreditAddsMinutes", false, 10, 15, 600, 15, false, false},
+                             {"NoTimeAtTheFirstCheck", false, 0, 0, 0, 0, false, true},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeLimit, ClockGoingBackwardsTruncatesTowardZero) {
     TestMachine tm;

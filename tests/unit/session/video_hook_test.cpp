@@ -30,11 +30,11 @@ void putText(uint8_t row, const char* s) {
 struct HookedScreen {
     TestMachine tm;
     std::string status23, status24;
-    template <class F>
-    void run(F body) {
+    template <class F> void run(F body) {
         tm.run([&] {
             startDoor();
-            for (int row = 0; row <= 22; row++) putText((uint8_t)row, ("row " + std::to_string(row)).c_str());
+            for (int row = 0; row <= 22; row++)
+                putText((uint8_t)row, ("row " + std::to_string(row)).c_str());
             status23 = tm.screenRow(23);
             status24 = tm.screenRow(24);
             body();

@@ -17,12 +17,10 @@ namespace {
 std::vector<Key> junkKeys() {
     std::vector<Key> keys;
     for (int c = 1; c < 32; c++)
-        if (c != 8 && c != 13)
-            keys.push_back(Key{(uint8_t)c, 0});
-    for (int c = 128; c < 256; c++)
-        keys.push_back(Key{(uint8_t)c, 0});
-    for (uint8_t scan : {SCAN_F1, SCAN_HOME, SCAN_END, SCAN_PGDN, SCAN_PGUP, SCAN_LEFT,
-                         SCAN_RIGHT, SCAN_INS, SCAN_DEL, SCAN_CTRL_F10, SCAN_UP})
+        if (c != 8 && c != 13) keys.push_back(Key{(uint8_t)c, 0});
+    for (int c = 128; c < 256; c++) keys.push_back(Key{(uint8_t)c, 0});
+    for (uint8_t scan : {SCAN_F1, SCAN_HOME, SCAN_END, SCAN_PGDN, SCAN_PGUP, SCAN_LEFT, SCAN_RIGHT,
+                         SCAN_INS, SCAN_DEL, SCAN_CTRL_F10, SCAN_UP})
         keys.push_back(Key{0, scan});
     return keys;
 }
@@ -59,11 +57,9 @@ TEST_F(EditorTest, KeysNoPositionTakesChangeNothingInAnyEditor) {
 
 TEST_F(EditorTest, EveryPrintableKeyTypedPastTheFieldFillsItAndNoMore) {
     std::string printables;
-    for (int c = 32; c < 127; c++)
-        printables += (char)c;
+    for (int c = 32; c < 127; c++) printables += (char)c;
     GuardedField password, date, line;
-    for (int i = 0; i < 3; i++)
-        press(keysOf(printables + "\r"));
+    for (int i = 0; i < 3; i++) press(keysOf(printables + "\r"));
     runLocal([&] {
         editField(password.fill(5), "XXXXXXXXXXXX", 0, nullptr, 0);
         editField(date.fill(8), "99/99/99", 0, nullptr, 0);

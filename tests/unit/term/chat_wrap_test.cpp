@@ -35,15 +35,20 @@ struct WrapCase {
 std::vector<WrapCase> wrapCases() {
     const std::string x72(72, 'x'), x76(76, 'x'), x70(70, 'x');
     return {
-        {"EightyLettersWithoutASpaceLoseNone", letters(80), letters(76), letters(80).substr(76), 4, 1},
+        {"EightyLettersWithoutASpaceLoseNone", letters(80), letters(76), letters(80).substr(76), 4,
+         1},
         {"FourthLetterAtColumn76MovesTheWord", x72 + " abcde", x72, "abcde", 5, 1},
         {"SpaceAtColumn76EndsTheLineLikeEnter", x76 + " yz", x76, "yz", 2, 0},
         {"EnterEndsTheLineAndResetsTheColumn", "ab\rcd", "ab", "cd", 2, 0},
-        {"BackspaceAtColumnZeroDoesNothing", "\b\x7f" "ab", "ab", "", 2, 0},
+        {"BackspaceAtColumnZeroDoesNothing",
+         "\b\x7f"
+         "ab",
+         "ab", "", 2, 0},
         {"BackspaceErasesTheLastCharacter", "abc\bd", "abd", "", 3, 0},
         // Erasing the word's space stops its collection: the key reaching column 76 then
         // starts the next line alone and nothing is taken off the old line.
-        {"BackspaceOverTheWordsSpaceStopsCollection", x70 + " a\b\b" + "bcdefgh", x70 + "bcdefg", "h", 1, 1},
+        {"BackspaceOverTheWordsSpaceStopsCollection", x70 + " a\b\b" + "bcdefgh", x70 + "bcdefg",
+         "h", 1, 1},
     };
 }
 

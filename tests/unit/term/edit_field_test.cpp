@@ -17,18 +17,19 @@ const char DATE[] = "99/99/99";
 std::string row(TestMachine& m, int r, size_t width) { return m.screenRow(r).substr(0, width); }
 
 TEST_F(EditorTest, TwelveXOverFiveBlanksTakesFiveKeys) {
-    struct Case { const char* keys; const char* text; int16_t result; } cases[] = {
-        {"ABCDEFG\r", "ABCDE", 5},
-        {"ABCDE\b\r", "ABCD ", 4},
+    struct Case {
+        const char* keys;
+        const char* text;
+        int16_t result;
+    } cases[] = {
+        {"ABCDEFG\r", "ABCDE", 5}, {"ABCDE\b\r", "ABCD ", 4},
         {"\b\bAB\r", "AB   ", 2},  // Backspace at the first position does nothing
-        {"\r", "     ", 0},
-        {"abc\r", "ABC  ", 3},
+        {"\r", "     ", 0},        {"abc\r", "ABC  ", 3},
     };
     const int n = sizeof cases / sizeof cases[0];
     GuardedField fields[n];
     int16_t results[n];
-    for (const Case& c : cases)
-        press(keysOf(c.keys));
+    for (const Case& c : cases) press(keysOf(c.keys));
     runLocal([&] {
         for (int i = 0; i < n; i++)
             results[i] = editField(fields[i].fill(5), TWELVE_X, 0, nullptr, 0);
@@ -45,11 +46,12 @@ TEST_F(EditorTest, TwelveXOverFiveBlanksTakesFiveKeys) {
 TEST_F(EditorTest, CursorNeverStandsLeftOfTheFieldsFirstCharacter) {
     int leftmost = 80;
     bool watching = true;  // until Enter, whose new line starts at column 0
-    m.when([&] {
-        if (watching && m.cursorColumn() < leftmost)
-            leftmost = m.cursorColumn();
-        return false;
-    }, [] {});
+    m.when(
+        [&] {
+            if (watching && m.cursorColumn() < leftmost) leftmost = m.cursorColumn();
+            return false;
+        },
+        [] {});
     GuardedField field;
     press(keysOf("AB\b\b\b\bC"));
     m.at(nextKeyAt, [&] { watching = false; });
@@ -83,7 +85,10 @@ TEST_F(EditorTest, DateTemplateStepsOverItsSlashesAndBackspacePassesThem) {
     GuardedField field;
     std::string drawn, afterTwoBackspaces;
     int r = 0, drawnAt = -1, afterTwo = -1, afterThird = -1, afterBack1 = -1, afterBack2 = -1;
-    m.at(0.3, [&] { drawn = row(m, 0, 8); drawnAt = m.cursorColumn(); });
+    m.at(0.3, [&] {
+        drawn = row(m, 0, 8);
+        drawnAt = m.cursorColumn();
+    });
     press(keysOf("123\b\bAB\r"));  // keys at 0.5, 0.6, ... 1.2
     noteCursorAt(0.65, &r, &afterTwo);
     noteCursorAt(0.75, &r, &afterThird);
@@ -116,7 +121,12 @@ TEST_F(EditorTest, EchoDotsShowADotAndKeepTheKeyInUpperCase) {
 }
 
 TEST_F(EditorTest, EnterAtOnceReturnsTheFirstInputPositionAndLeavesTheFieldAsDrawn) {
-    struct Case { const char* templ; int size; const char* drawn; int16_t result; } cases[] = {
+    struct Case {
+        const char* templ;
+        int size;
+        const char* drawn;
+        int16_t result;
+    } cases[] = {
         {DATE, 8, "  /  /  ", 0},
         {"(999) 999", 9, "(   )    ", 1},
         {"--XX", 4, "--  ", 2},
@@ -140,7 +150,10 @@ TEST_F(EditorTest, EnterAtOnceReturnsTheFirstInputPositionAndLeavesTheFieldAsDra
 
 int validations;
 int16_t rejectOnceAtFour(char*) { return validations++ == 0 ? 4 : 0; }
-int16_t alwaysAtFour(char*) { validations++; return 4; }
+int16_t alwaysAtFour(char*) {
+    validations++;
+    return 4;
+}
 int16_t outsideThenAccept(char*) {
     static const int16_t answers[] = {50, -3, 0};
     return answers[validations++];
@@ -153,7 +166,7 @@ TEST_F(EditorTest, ValidationAtFourPutsTheCursorBackFivePlaces) {
     validations = 0;
     press(keysOf("123456\r"));  // Enter at index 8
     noteCursorAt(1.15, &r, &column);
-    press(keysOf("9\r"));       // the second pass starts at index 3
+    press(keysOf("9\r"));  // the second pass starts at index 3
     runLocal([&] { result = editField(field.fill(8), DATE, 0, rejectOnceAtFour, 0); });
     EXPECT_EQ(column, 3);
     EXPECT_STREQ(field.bytes, "12/94/56");
@@ -190,8 +203,13 @@ TEST_F(EditorTest, ValidatorPositionsOutsideTheFieldKeepTheCursorInIt) {
 }
 
 TEST_F(EditorTest, PackingKeepsTheCharactersAtInputPositions) {
-    struct Case { const char* templ; const char* start; int16_t letters; const char* keys;
-                  const char* packed; } cases[] = {
+    struct Case {
+        const char* templ;
+        const char* start;
+        int16_t letters;
+        const char* keys;
+        const char* packed;
+    } cases[] = {
         {DATE, "        ", 0, "123190\r", "123190"},
         {DATE, "        ", 0, "123\r", "123"},
         {"(999) 999", "         ", 0, "55\r", "55"},
@@ -199,30 +217,31 @@ TEST_F(EditorTest, PackingKeepsTheCharactersAtInputPositions) {
     };
     const int n = sizeof cases / sizeof cases[0];
     GuardedField fields[n];
-    for (const Case& c : cases)
-        press(keysOf(c.keys));
+    for (const Case& c : cases) press(keysOf(c.keys));
     runLocal([&] {
         for (int i = 0; i < n; i++)
-            editField(fields[i].set(cases[i].start), cases[i].templ, 1, nullptr,
-                      cases[i].letters);
+            editField(fields[i].set(cases[i].start), cases[i].templ, 1, nullptr, cases[i].letters);
     });
-    for (int i = 0; i < n; i++)
-        EXPECT_STREQ(fields[i].bytes, cases[i].packed) << cases[i].keys;
+    for (int i = 0; i < n; i++) EXPECT_STREQ(fields[i].bytes, cases[i].packed) << cases[i].keys;
 }
 
 TEST_F(EditorTest, WithoutATemplateTypingGoesOnAfterTheTextAlreadyThere) {
-    struct Case { const char* start; int16_t letters; const char* keys; const char* text;
-                  int16_t result; } cases[] = {
-        {"Q    ", 1, "9AB\r", "QAB  ", 3},    // letters only: the digit is ignored
-        {"ABC", 0, "Z\r", "ABZ", 3},          // no closing blanks: the last index
-        {"     ", 0, "Z\r", " Z   ", 2},      // a leading blank starts at index 1
+    struct Case {
+        const char* start;
+        int16_t letters;
+        const char* keys;
+        const char* text;
+        int16_t result;
+    } cases[] = {
+        {"Q    ", 1, "9AB\r", "QAB  ", 3},  // letters only: the digit is ignored
+        {"ABC", 0, "Z\r", "ABZ", 3},        // no closing blanks: the last index
+        {"     ", 0, "Z\r", " Z   ", 2},    // a leading blank starts at index 1
         {"AB   ", 1, "\b\b\bC\r", "C    ", 1},
     };
     const int n = sizeof cases / sizeof cases[0];
     GuardedField fields[n];
     int16_t results[n];
-    for (const Case& c : cases)
-        press(keysOf(c.keys));
+    for (const Case& c : cases) press(keysOf(c.keys));
     runLocal([&] {
         for (int i = 0; i < n; i++)
             results[i] = editField(fields[i].set(cases[i].start), nullptr, 0, nullptr,

@@ -9,21 +9,22 @@
 namespace {
 
 TEST_F(EditorTest, LineInputOnNineBlanksTakesAtMostNine) {
-    struct Case { const char* keys; const char* text; } cases[] = {
+    struct Case {
+        const char* keys;
+        const char* text;
+    } cases[] = {
         {"ABCDEFGHIJKL\r", "ABCDEFGHI"},
-        {"AB \r", "AB"},             // a typed blank at the end goes with the others
+        {"AB \r", "AB"},  // a typed blank at the end goes with the others
         {"\r", ""},
-        {"\b\bAB\bC\r", "AC"},       // Backspace at position 0 does nothing
+        {"\b\bAB\bC\r", "AC"},  // Backspace at position 0 does nothing
         {"y\r", "Y"},
         {" N\r", " N"},
     };
     const int n = sizeof cases / sizeof cases[0];
     GuardedField fields[n];
-    for (const Case& c : cases)
-        press(keysOf(c.keys));
+    for (const Case& c : cases) press(keysOf(c.keys));
     runLocal([&] {
-        for (int i = 0; i < n; i++)
-            lineInput(fields[i].fill(9));
+        for (int i = 0; i < n; i++) lineInput(fields[i].fill(9));
     });
     for (int i = 0; i < n; i++) {
         SCOPED_TRACE(cases[i].keys);

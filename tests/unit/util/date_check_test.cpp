@@ -60,15 +60,25 @@ TEST_F(EditorTest, ValidDateGivesThePositionToCorrectAndAlertsOnEveryRejection) 
 }
 
 TEST(IsLeapYear, CenturyRuleThenGregorianRule) {
-    struct Case { const char* text; int16_t leap; } cases[] = {
-        {"1988", 1}, {"1990", 0}, {"1900", 0}, {"2000", 1}, {"2100", 0},
+    struct Case {
+        const char* text;
+        int16_t leap;
+    } cases[] = {
+        {"1988", 1},
+        {"1990", 0},
+        {"1900", 0},
+        {"2000", 1},
+        {"2100", 0},
         // Two digits or none: 19xx.
-        {"88", 1}, {"0", 0}, {"", 0},
+        {"88", 1},
+        {"0", 0},
+        {"", 0},
         // Three digits: 2xxx.
-        {"400", 1}, {"124", 1}, {"123", 0},
+        {"400", 1},
+        {"124", 1},
+        {"123", 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(isLeapYear(c.text), c.leap) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(isLeapYear(c.text), c.leap) << c.text;
 }
 
 }  // namespace

@@ -48,10 +48,10 @@ TEST(AnsiConsole, CursorMovesStopAtTheScreenEdges) {
         const char* sequence;
         int row, column;
     } steps[] = {
-        {"\x1b[10;20H", 9, 19}, {"\x1b[3A", 6, 19},  {"\x1b[B", 7, 19},   {"\x1b[5C", 7, 24},
-        {"\x1b[2D", 7, 22},     {"\x1b[99A", 0, 22}, {"\x1b[99D", 0, 0},  {"\x1b[99C", 0, 79},
-        {"\x1b[99B", 24, 79},   {"\x1b[H", 0, 0},    {"\x1b[5;7f", 4, 6}, {"\x1b[s", 4, 6},
-        {"\x1b[30;90H", 24, 79}, {"\x1b[u", 4, 6},   {"\x1b[;12H", 0, 11},
+        {"\x1b[10;20H", 9, 19},  {"\x1b[3A", 6, 19},  {"\x1b[B", 7, 19},    {"\x1b[5C", 7, 24},
+        {"\x1b[2D", 7, 22},      {"\x1b[99A", 0, 22}, {"\x1b[99D", 0, 0},   {"\x1b[99C", 0, 79},
+        {"\x1b[99B", 24, 79},    {"\x1b[H", 0, 0},    {"\x1b[5;7f", 4, 6},  {"\x1b[s", 4, 6},
+        {"\x1b[30;90H", 24, 79}, {"\x1b[u", 4, 6},    {"\x1b[;12H", 0, 11},
     };
     for (const Step& s : steps) {
         consoleWrite(s.sequence);
@@ -80,7 +80,8 @@ TEST(AnsiConsole, EraseSequencesClearWithTheCurrentColour) {
 // Sequences a child shell sends that this console has no use for leave nothing behind.
 TEST(AnsiConsole, UnknownSequencesArePassedOverWhole) {
     TestMachine tm;
-    consoleWrite("a\x1b[?25lb\x1b]0;user@host: ~\x07" "c\x1b(Bd\x1b[6ne\x1b[1;24rf\x1b=g\x1b[38;5;196mh");
+    consoleWrite("a\x1b[?25lb\x1b]0;user@host: ~\x07"
+                 "c\x1b(Bd\x1b[6ne\x1b[1;24rf\x1b=g\x1b[38;5;196mh");
     EXPECT_EQ(tm.screenRow(0).substr(0, 9), "abcdefgh ");
 }
 
@@ -96,7 +97,8 @@ TEST(AnsiConsole, OverlongParametersAreHeldAndCannotOverrun) {
 
 // Every way of cutting a write in two gives the same screen as the write in one piece.
 TEST(AnsiConsole, SequencesSplitAcrossWritesWorkAtEveryCut) {
-    const std::string text = "\x1b[2J\x1b[5;10H\x1b[1;31mred\x1b[0m\x1b]2;t\x07\x1b[2D*\x1b[s\x1b[H\x1b[u+";
+    const std::string text =
+        "\x1b[2J\x1b[5;10H\x1b[1;31mred\x1b[0m\x1b]2;t\x07\x1b[2D*\x1b[s\x1b[H\x1b[u+";
     std::string whole;
     {
         TestMachine tm;
@@ -107,7 +109,8 @@ TEST(AnsiConsole, SequencesSplitAcrossWritesWorkAtEveryCut) {
         TestMachine tm;
         consoleWrite(text.substr(0, cut));
         consoleWrite(text.substr(cut));
-        EXPECT_EQ(tm.screenText() + "@" + std::to_string(tm.attrAt(4, 9)), whole) << "cut at " << cut;
+        EXPECT_EQ(tm.screenText() + "@" + std::to_string(tm.attrAt(4, 9)), whole)
+            << "cut at " << cut;
     }
     EXPECT_NE(whole.find("\n         r*+\n"), std::string::npos) << whole;
     EXPECT_NE(whole.find("@12"), std::string::npos) << whole;

@@ -73,8 +73,8 @@ protected:
 
 TEST_F(AttachmentTest, KeysTypedGoUpAsKeyFramesUntilCtrlRightBracketDetaches) {
     nodeSends(helloAndScreen("Node 1: John Doe"));
-    terminal.toType = {{SCAN_F10, 0, false}, {0, 'h', false}, {0, DETACH_CHARACTER, false},
-                       {SCAN_F8, 0, false}};
+    terminal.toType = {
+        {SCAN_F10, 0, false}, {0, 'h', false}, {0, DETACH_CHARACTER, false}, {SCAN_F8, 0, false}};
 
     AttachmentResult result = attach();
 

@@ -92,13 +92,30 @@ TEST_P(VideoScroll, MovesTheWindowAndBlanksWithTheGivenAttribute) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, VideoScroll,
     ::testing::Values(
-        ScrollCase{"one line of rows 1-3", 1, 1, 0, 3, 79, {"row0", "row2", "row3", "    ", "row4"}},
-        ScrollCase{"two lines, whole screen", 2, 0, 0, 24, 79, {"row2", "row3", "row4", "    ", "    "}},
-        ScrollCase{"AL 0 blanks the window", 0, 1, 0, 2, 79, {"row0", "    ", "    ", "row3", "row4"}},
-        ScrollCase{"more lines than the window blanks it", 9, 3, 0, 4, 79, {"row0", "row1", "row2", "    ", "    "}},
+        ScrollCase{
+            "one line of rows 1-3", 1, 1, 0, 3, 79, {"row0", "row2", "row3", "    ", "row4"}},
+        ScrollCase{
+            "two lines, whole screen", 2, 0, 0, 24, 79, {"row2", "row3", "row4", "    ", "    "}},
+        ScrollCase{
+            "AL 0 blanks the window", 0, 1, 0, 2, 79, {"row0", "    ", "    ", "row3", "row4"}},
+        ScrollCase{"more lines than the window blanks it",
+                   9,
+                   3,
+                   0,
+                   4,
+                   79,
+                   {"row0", "row1", "row2", "    ", "    "}},
         ScrollCase{"column 3 only", 1, 0, 3, 4, 3, {"row1", "row2", "row3", "row4", "row "}},
-        ScrollCase{"corners past the screen are held to it", 1, 0, 0, 200, 200, {"row1", "row2", "row3", "row4", "    "}}),
-    [](const ::testing::TestParamInfo<ScrollCase>& info) { return "case" + std::to_string(info.index); });
+        ScrollCase{"corners past the screen are held to it",
+                   1,
+                   0,
+                   0,
+                   200,
+                   200,
+                   {"row1", "row2", "row3", "row4", "    "}}),
+    [](const ::testing::TestParamInfo<ScrollCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
 
 TEST(VideoTeletype, ControlCharactersMoveTheCursorAndWrapAtTheRowEnd) {
     TestMachine tm;

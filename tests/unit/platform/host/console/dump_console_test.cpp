@@ -25,8 +25,8 @@ std::vector<std::string> linesOf(const std::string& path) {
 }
 
 struct DemoRun {
-    int status = -1;      // as waitpid gives it
-    std::string errors;   // standard error after "ready"
+    int status = -1;     // as waitpid gives it
+    std::string errors;  // standard error after "ready"
 };
 
 // The console demo with TOLVEK_CONSOLE=dump:PATH, ended by SIGTERM once it has drawn.
@@ -47,7 +47,8 @@ DemoRun runDemoDumpingTo(const std::string& dump) {
     EXPECT_TRUE(drawn) << word;
     if (drawn) kill(child, SIGTERM);
     char chunk[256];
-    for (ssize_t n; (n = read(ready[0], chunk, sizeof chunk)) > 0;) run.errors.append(chunk, size_t(n));
+    for (ssize_t n; (n = read(ready[0], chunk, sizeof chunk)) > 0;)
+        run.errors.append(chunk, size_t(n));
     close(ready[0]);
     waitpid(child, &run.status, 0);
     return run;
@@ -95,13 +96,14 @@ TEST(DumpConsole, AFailedDumpSaysWhyOnStandardError) {
 // A slip in the table would show as two characters drawn alike.
 TEST(Cp437, EveryCharacterHasAGlyphOfItsOwn) {
     std::set<uint32_t> seen;
-    for (int c = 1; c < 256; c++) EXPECT_TRUE(seen.insert(cp437::toUnicode(uint8_t(c))).second) << c;
+    for (int c = 1; c < 256; c++)
+        EXPECT_TRUE(seen.insert(cp437::toUnicode(uint8_t(c))).second) << c;
     EXPECT_EQ(cp437::toUnicode(0x00), uint32_t(' '));
-    EXPECT_EQ(cp437::toUnicode(0x18), 0x2191u);  // ↑
-    EXPECT_EQ(cp437::toUnicode(0x19), 0x2193u);  // ↓
-    EXPECT_EQ(cp437::toUnicode(0xC4), 0x2500u);  // ─
-    EXPECT_EQ(cp437::toUnicode(0xDB), 0x2588u);  // █
-    EXPECT_EQ(cp437::fromUnicode(0x00E9), 0x82);   // é typed on the terminal
+    EXPECT_EQ(cp437::toUnicode(0x18), 0x2191u);   // ↑
+    EXPECT_EQ(cp437::toUnicode(0x19), 0x2193u);   // ↓
+    EXPECT_EQ(cp437::toUnicode(0xC4), 0x2500u);   // ─
+    EXPECT_EQ(cp437::toUnicode(0xDB), 0x2588u);   // █
+    EXPECT_EQ(cp437::fromUnicode(0x00E9), 0x82);  // é typed on the terminal
     std::string text;
     cp437::appendUtf8(text, 0x2554);
     EXPECT_EQ(text, "╔");

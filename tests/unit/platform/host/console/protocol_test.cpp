@@ -42,7 +42,7 @@ TEST(ConsoleWire, SnapshotThenUpdatesRebuildTheScreenWhereverTheStreamIsCut) {
     ScreenState first = blankScreen(), second = blankScreen(), third = blankScreen();
     put(first, 0, 0, "Tolvek");
     second = first;
-    put(second, 0, 78, "ab");   // a run touching the row's end
+    put(second, 0, 78, "ab");  // a run touching the row's end
     put(second, 24, 0, "Time Left: 42");
     second.cursorRow = 24;
     second.cursorColumn = 13;

@@ -20,7 +20,8 @@ const SizeCase kSizes[] = {
     {25, 79, 0, 25, 79, "Tolvek needs 80x25; this terminal is 79x25 (right column hidden)"},
     {24, 60, 1, 24, 60,
      "Tolvek needs 80x25; this terminal is 60x24 (top row, right 20 columns hidden)"},
-    {1, 1, 24, 1, 1, "Tolvek needs 80x25; this terminal is 1x1 (top 24 rows, right 79 columns hidden)"},
+    {1, 1, 24, 1, 1,
+     "Tolvek needs 80x25; this terminal is 1x1 (top 24 rows, right 79 columns hidden)"},
 };
 
 TEST(ScreenViewport, ATerminalTooSmallShowsTheBottomRowsAndTheLeftColumns) {

@@ -85,8 +85,11 @@ TEST_F(SocketConsoleTest, OperatorKeysFromTheClientReachTheKeyboardInOrder) {
     ConsoleClient client(*console, path);
     ASSERT_TRUE(client.waitFor(FRAME_SNAPSHOT));
 
-    const KeyStroke typed[] = {{SCAN_F10, 0, false}, {SCAN_A, 'a', false},
-                               {SCAN_UP, 0, false}, {0, 0, true}, {SCAN_F8, 0, false}};
+    const KeyStroke typed[] = {{SCAN_F10, 0, false},
+                               {SCAN_A, 'a', false},
+                               {SCAN_UP, 0, false},
+                               {0, 0, true},
+                               {SCAN_F8, 0, false}};
     for (const KeyStroke& key : typed) client.sendKey(key);
     pump(*console, 3);
 
@@ -107,7 +110,8 @@ TEST_F(SocketConsoleTest, AKeyFloodIsHeldBackNotLost) {
     ConsoleClient client(*console, path);
     ASSERT_TRUE(client.waitFor(FRAME_SNAPSHOT));
     const int flood = 300;
-    for (int i = 0; i < flood; i++) client.sendKey(KeyStroke{0, static_cast<uint8_t>('0' + i % 10), false});
+    for (int i = 0; i < flood; i++)
+        client.sendKey(KeyStroke{0, static_cast<uint8_t>('0' + i % 10), false});
 
     int taken = 0;
     for (int round = 0; round < 100 && taken < flood; round++) {
@@ -130,7 +134,8 @@ TEST_F(SocketConsoleTest, AClientLeavingWhileItsKeysWaitCostsTheIdleWaitNothing)
     ConsoleClient client(*console, path);
     ASSERT_TRUE(client.waitFor(FRAME_SNAPSHOT));
     const int typed = 100;  // more than the key queue holds
-    for (int i = 0; i < typed; i++) client.sendKey(KeyStroke{0, static_cast<uint8_t>('0' + i % 10), false});
+    for (int i = 0; i < typed; i++)
+        client.sendKey(KeyStroke{0, static_cast<uint8_t>('0' + i % 10), false});
     pump(*console, 3);
     client.hangUp();
 
@@ -212,8 +217,12 @@ TEST_F(SocketConsoleTest, TheSocketFileIsForItsOwnerOnly) {
 }
 
 // The child connects as the nobody user; its exit status says what it met.
-enum ChildOutcome { CHILD_DENIED_BY_MODE = 10, CHILD_GOT_REFUSAL = 11, CHILD_GOT_SCREEN = 12,
-                    CHILD_OTHER = 13 };
+enum ChildOutcome {
+    CHILD_DENIED_BY_MODE = 10,
+    CHILD_GOT_REFUSAL = 11,
+    CHILD_GOT_SCREEN = 12,
+    CHILD_OTHER = 13
+};
 
 int connectAsNobody(const std::string& path) {
     passwd* nobody = getpwnam("nobody");
@@ -249,7 +258,8 @@ int runNobodyChild(SocketConsole& console, const std::string& path) {
     int status = 0;
     for (int round = 0; round < 2000; round++) {
         pump(console);
-        if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         usleep(5000);
     }
     kill(child, SIGKILL);

@@ -14,7 +14,8 @@ const std::string kDemo = CONSOLE_DEMO_BINARY;
 
 std::vector<std::string> rowsOf(const std::string& screen) {
     std::vector<std::string> rows;
-    for (size_t start = 0, end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1)
+    for (size_t start = 0, end; (end = screen.find('\n', start)) != std::string::npos;
+         start = end + 1)
         rows.push_back(screen.substr(start, end - start));
     return rows;
 }
@@ -44,13 +45,26 @@ protected:
 
 TEST_F(TtyConsole, KeysReachTheBiosAsPcScanAndCharacterPairs) {
     startDemo();
-    expectKeys({{"F1", "key 3B 00"}, {"F5", "key 3F 00"}, {"F10", "key 44 00"},
-                {"C-F10", "key 67 00"}, {"Up", "key 48 00"}, {"Down", "key 50 00"},
-                {"Left", "key 4B 00"}, {"Right", "key 4D 00"}, {"Home", "key 47 00"},
-                {"End", "key 4F 00"}, {"PPage", "key 49 00"}, {"NPage", "key 51 00"}});
-    expectKeys({{"a", "key 1E 61"}, {"Z", "key 2C 5A"}, {"5", "key 06 35"},
-                {"Enter", "key 1C 0D"}, {"BSpace", "key 0E 08"}, {"Escape", "key 01 1B"},
-                {"Tab", "key 0F 09"}, {"C-a", "key 1E 01"}});
+    expectKeys({{"F1", "key 3B 00"},
+                {"F5", "key 3F 00"},
+                {"F10", "key 44 00"},
+                {"C-F10", "key 67 00"},
+                {"Up", "key 48 00"},
+                {"Down", "key 50 00"},
+                {"Left", "key 4B 00"},
+                {"Right", "key 4D 00"},
+                {"Home", "key 47 00"},
+                {"End", "key 4F 00"},
+                {"PPage", "key 49 00"},
+                {"NPage", "key 51 00"}});
+    expectKeys({{"a", "key 1E 61"},
+                {"Z", "key 2C 5A"},
+                {"5", "key 06 35"},
+                {"Enter", "key 1C 0D"},
+                {"BSpace", "key 0E 08"},
+                {"Escape", "key 01 1B"},
+                {"Tab", "key 0F 09"},
+                {"C-a", "key 1E 01"}});
 }
 
 TEST_F(TtyConsole, DrawsCodePage437InCgaColoursAndLeavesTheScreenAtExit) {
@@ -72,7 +86,8 @@ TEST_F(TtyConsole, DrawsCodePage437InCgaColoursAndLeavesTheScreenAtExit) {
     EXPECT_EQ(screen.find("exit=7"), screen.find("exit=7\n$")) << "the prompt follows";
     EXPECT_EQ(pane.format("#{cursor_y} #{cursor_flag} #{alternate_on}"), "26 1 0");
 
-    pane.typeLine("stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' | tr '\\n' ' '; echo");
+    pane.typeLine(
+        "stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' | tr '\\n' ' '; echo");
     ASSERT_TRUE(pane.waitFor("icanon echo")) << pane.text();
 }
 

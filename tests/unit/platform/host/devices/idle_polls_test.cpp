@@ -34,8 +34,8 @@ void twoBytesOut(PortRig& rig) {
     rig.outb(UART_THR, 'b');  // waits in the FIFO: THRE clear
 }
 void oneByteInBelowTheTrigger(PortRig& rig) {
-    rig.run({W(UART_FCR, UART_FCR_ENABLE | UART_FCR_TRIGGER_14), CallerSends("x"),
-             PassMicros(260)});
+    rig.run(
+        {W(UART_FCR, UART_FCR_ENABLE | UART_FCR_TRIGGER_14), CallerSends("x"), PassMicros(260)});
     twoBytesOut(rig);
 }
 // They come in at the line's rate: all ten are in after ten character times.
@@ -51,22 +51,22 @@ TEST_P(IdlePolls, RepeatedReadsCountOnlyWhenTheProgramWaits) {
     c.setUp(rig);
     rig.idlePolls = 0;
     for (int i = 0; i < kReads; i++) rig.inb(c.polled);
-    if (c.waiting)
-        EXPECT_GE(rig.idlePolls, kReads - 1);  // the first read may still be news
-    else
-        EXPECT_EQ(rig.idlePolls, 0);
+    if (c.waiting) EXPECT_GE(rig.idlePolls, kReads - 1);  // the first read may still be news
+    else EXPECT_EQ(rig.idlePolls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, IdlePolls, ::testing::Values(
-    IdleCase{"CarrierCheckWithCtsAndDcdOn", false, nothing, UART_MSR, false},
-    IdleCase{"CarrierCheckWhileReceivedBytesWait", false, tenBytesIn, UART_MSR, false},
-    IdleCase{"CtsWaitWithCtsLow", false, ctsLow, UART_MSR, true},
-    IdleCase{"LineStatusWithThreSet", false, nothing, UART_LSR, false},
-    IdleCase{"ThreWaitWhileACharacterIsOnTheWire", true, twoBytesOut, UART_LSR, true},
-    IdleCase{"ThreWaitWithAByteWaitingForItsTimeOut", true, oneByteInBelowTheTrigger, UART_LSR,
-             true},
-    IdleCase{"ReceiverWithNothingIn", false, nothing, UART_RBR, true},
-    IdleCase{"ReceiverTakingBytes", false, tenBytesIn, UART_RBR, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Reads, IdlePolls,
+    ::testing::Values(
+        IdleCase{"CarrierCheckWithCtsAndDcdOn", false, nothing, UART_MSR, false},
+        IdleCase{"CarrierCheckWhileReceivedBytesWait", false, tenBytesIn, UART_MSR, false},
+        IdleCase{"CtsWaitWithCtsLow", false, ctsLow, UART_MSR, true},
+        IdleCase{"LineStatusWithThreSet", false, nothing, UART_LSR, false},
+        IdleCase{"ThreWaitWhileACharacterIsOnTheWire", true, twoBytesOut, UART_LSR, true},
+        IdleCase{"ThreWaitWithAByteWaitingForItsTimeOut", true, oneByteInBelowTheTrigger, UART_LSR,
+                 true},
+        IdleCase{"ReceiverWithNothingIn", false, nothing, UART_RBR, true},
+        IdleCase{"ReceiverTakingBytes", false, tenBytesIn, UART_RBR, false}),
     [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
 
 // When the machine idles in a THRE wait it sleeps until the character on the wire is done,

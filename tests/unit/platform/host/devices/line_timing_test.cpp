@@ -13,10 +13,12 @@ TEST(LineTiming, PacedTransmitterSendsOneCharacterPerCharacterTime) {
     ASSERT_EQ(260, character);
     int64_t start = rig.clock.now();
     for (int i = 0; i < 100; i++) {
-        while (!(rig.inb(UART_LSR) & UART_LSR_THRE)) rig.pass(rig.line->nextDeadline() - rig.clock.now());
+        while (!(rig.inb(UART_LSR) & UART_LSR_THRE))
+            rig.pass(rig.line->nextDeadline() - rig.clock.now());
         rig.outb(UART_THR, uint8_t('0' + i % 10));
     }
-    while (!(rig.inb(UART_LSR) & UART_LSR_TEMT)) rig.pass(rig.line->nextDeadline() - rig.clock.now());
+    while (!(rig.inb(UART_LSR) & UART_LSR_TEMT))
+        rig.pass(rig.line->nextDeadline() - rig.clock.now());
     EXPECT_EQ(100 * character, rig.clock.now() - start);
     EXPECT_EQ(100u, rig.caller.sent.size());
     EXPECT_EQ("0123456789", rig.caller.sent.substr(90));
@@ -25,11 +27,15 @@ TEST(LineTiming, PacedTransmitterSendsOneCharacterPerCharacterTime) {
 TEST(LineTiming, CallerWithoutRoomHoldsThreAndCtsUntilItTakesBytesAgain) {
     PortRig rig;
     rig.run({
-        W(UART_FCR, 0x01), R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DCD),
-        CallerRoom(1), W(UART_THR, 'a'), W(UART_THR, 'b'),
+        W(UART_FCR, 0x01),
+        R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DCD),
+        CallerRoom(1),
+        W(UART_THR, 'a'),
+        W(UART_THR, 'b'),
         RM(UART_LSR, UART_LSR_THRE | UART_LSR_TEMT, 0),
         R(UART_MSR, UART_MSR_DSR | UART_MSR_DCD | UART_MSR_DCTS),
-        CallerRoom(10), RM(UART_LSR, UART_LSR_THRE | UART_LSR_TEMT, UART_LSR_THRE | UART_LSR_TEMT),
+        CallerRoom(10),
+        RM(UART_LSR, UART_LSR_THRE | UART_LSR_TEMT, UART_LSR_THRE | UART_LSR_TEMT),
         R(UART_MSR, UART_MSR_CTS | UART_MSR_DSR | UART_MSR_DCD | UART_MSR_DCTS),
     });
     EXPECT_EQ("ab", rig.caller.sent);

@@ -45,10 +45,22 @@ void PortRig::run(const std::vector<Step>& steps) {
             caller.type(s.bytes);
             serviceFully(*line, clock.now());
             break;
-        case Op::Irq: serviceFully(*line, clock.now()); EXPECT_EQ(bool(s.value), irq.level); break;
-        case Op::Dcd: caller.lines.dcd = s.value; serviceFully(*line, clock.now()); break;
-        case Op::Ri: caller.lines.ri = s.value; serviceFully(*line, clock.now()); break;
-        case Op::Room: caller.room = size_t(s.value); serviceFully(*line, clock.now()); break;
+        case Op::Irq:
+            serviceFully(*line, clock.now());
+            EXPECT_EQ(bool(s.value), irq.level);
+            break;
+        case Op::Dcd:
+            caller.lines.dcd = s.value;
+            serviceFully(*line, clock.now());
+            break;
+        case Op::Ri:
+            caller.lines.ri = s.value;
+            serviceFully(*line, clock.now());
+            break;
+        case Op::Room:
+            caller.room = size_t(s.value);
+            serviceFully(*line, clock.now());
+            break;
         }
     }
 }

@@ -35,7 +35,9 @@ struct Step {
 inline Step W(uint16_t reg, int value) { return {Op::Write, reg, value, 0xFF, ""}; }
 inline Step R(uint16_t reg, int expect) { return {Op::Read, reg, expect, 0xFF, ""}; }
 // Only the bits in mask are compared.
-inline Step RM(uint16_t reg, int mask, int expect) { return {Op::ReadMasked, reg, expect, mask, ""}; }
+inline Step RM(uint16_t reg, int mask, int expect) {
+    return {Op::ReadMasked, reg, expect, mask, ""};
+}
 inline Step PassMicros(int micros) { return {Op::Pass, 0, micros, 0, ""}; }
 inline Step CallerSends(const std::string& bytes) { return {Op::Send, 0, 0, 0, bytes}; }
 inline Step Irq(bool high) { return {Op::Irq, 0, high, 0, ""}; }

@@ -11,8 +11,14 @@
 
 namespace {
 
-enum : uint8_t { VIDEO = 0x10, SET_CURSOR = 0x02, GET_CURSOR = 0x03, SCROLL_UP = 0x06,
-                 WRITE_CHAR = 0x0A, TELETYPE = 0x0E };
+enum : uint8_t {
+    VIDEO = 0x10,
+    SET_CURSOR = 0x02,
+    GET_CURSOR = 0x03,
+    SCROLL_UP = 0x06,
+    WRITE_CHAR = 0x0A,
+    TELETYPE = 0x0E
+};
 const uint8_t kLastWindowRow = 22;
 
 FarPtr savedVideo;
@@ -75,7 +81,8 @@ TEST_F(CommandInterpreter, OutputScrollsTheWindowAndLeavesTheStatusRows) {
         REGS home = {};
         home.h.ah = SET_CURSOR;
         pcInt(VIDEO, &home);
-        status = dosSystem("i=1; while [ $i -le 40 ]; do echo \"\033[1;33mline $i\"; i=$((i+1)); done; exit 3");
+        status = dosSystem(
+            "i=1; while [ $i -le 40 ]; do echo \"\033[1;33mline $i\"; i=$((i+1)); done; exit 3");
     });
     EXPECT_EQ(status, 3);
     EXPECT_EQ(pc.screenRow(21).substr(0, 8), "line 40 ");
@@ -102,7 +109,9 @@ TEST_F(CommandInterpreter, KeysTypedWhileTheChildReadsNothingWaitForIt) {
     int status = -99;
     pc.run([&] {
         status = dosSystem(("stty raw -echo; echo ready; sleep 1; "
-                            "echo \"got $(timeout --foreground 5 head -c " + typed + " | wc -c)\"").c_str());
+                            "echo \"got $(timeout --foreground 5 head -c " +
+                            typed + " | wc -c)\"")
+                               .c_str());
     });
     EXPECT_EQ(status, 0);
     EXPECT_NE(pc.screenText().find("got " + typed), std::string::npos) << pc.screenText();
@@ -112,7 +121,8 @@ TEST_F(CommandInterpreter, KeysTypedWhileTheChildReadsNothingWaitForIt) {
 // A child that ends in the middle of an escape sequence takes the sequence with it: what
 // the program writes afterwards is shown, not read as the rest of the child's sequence.
 TEST_F(CommandInterpreter, ASequenceTheChildLeftUnfinishedEndsWithIt) {
-    const char* const unfinished[] = {"\\033", "\\033[1;3", "\\033]0;a title", "\\033]0;a title\\033"};
+    const char* const unfinished[] = {"\\033", "\\033[1;3", "\\033]0;a title",
+                                      "\\033]0;a title\\033"};
     const int cases = int(sizeof unfinished / sizeof unfinished[0]);
     pc.run([&] {
         for (int i = 0; i < cases; i++) {
@@ -121,8 +131,10 @@ TEST_F(CommandInterpreter, ASequenceTheChildLeftUnfinishedEndsWithIt) {
         }
     });
     for (int i = 0; i < cases; i++)
-        EXPECT_NE(pc.screenText().find("\nBack in the program " + std::to_string(i)), std::string::npos)
-            << unfinished[i] << "\n" << pc.screenText();
+        EXPECT_NE(pc.screenText().find("\nBack in the program " + std::to_string(i)),
+                  std::string::npos)
+            << unfinished[i] << "\n"
+            << pc.screenText();
 }
 
 // A child that prints without pause does not hold the machine: its output is taken a block
@@ -131,8 +143,12 @@ TEST_F(CommandInterpreter, ASequenceTheChildLeftUnfinishedEndsWithIt) {
 TEST_F(CommandInterpreter, AKeyTypedDuringAnOutputFloodReachesTheChildWhileItLasts) {
     // 20 MB come in some 5000 blocks; the key is typed at the 1000th safe point of the flood.
     int safePointsDuringTheFlood = 0;
-    pc.when([&] { return pc.screenText().find("ping") != std::string::npos && ++safePointsDuringTheFlood == 1000; },
-            [&] { pc.typeText("k\r"); });
+    pc.when(
+        [&] {
+            return pc.screenText().find("ping") != std::string::npos &&
+                   ++safePointsDuringTheFlood == 1000;
+        },
+        [&] { pc.typeText("k\r"); });
     int status = -99;
     pc.run([&] {
         status = dosSystem(

@@ -51,7 +51,8 @@ TEST_P(DosDeviceOpen, IsRefusedAsAccessDeniedInEveryMode) {
         }
         for (uint8_t access : {uint8_t(kReadDenyNone), uint8_t(0x01), uint8_t(0x02)}) {
             int handle = -1;
-            EXPECT_EQ(dosOpenHandle("DEVICE.TXT", access, &handle), DOS_ERR_ACCESS_DENIED) << int(access);
+            EXPECT_EQ(dosOpenHandle("DEVICE.TXT", access, &handle), DOS_ERR_ACCESS_DENIED)
+                << int(access);
         }
         // Create-new leaves whatever stands there alone and says so.
         EXPECT_EQ(dosFopen("DEVICE.TXT", "wx"), nullptr);
@@ -64,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, DosDeviceOpen,
                                            DeviceCase{"NullByLink", Device::NullByLink},
                                            DeviceCase{"CharacterNode", Device::CharacterNode},
                                            DeviceCase{"BlockNode", Device::BlockNode}),
-                         [](const ::testing::TestParamInfo<DeviceCase>& info) { return info.param.label; });
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) {
+                             return info.param.label;
+                         });
 
 // The writer fills the pipe and goes away before the end is read, so the stream meets the
 // end of the file as a BBS's pipe would give it.

@@ -42,16 +42,16 @@ TEST_F(DosPaths, OpenWithAccess40hGivesTheDosErrorOfEachName) {
         {"C:\\BBS\\DOORS\\DOOR.SYS", DOS_OK},
         {"c:\\bbs\\doors\\door.sys", DOS_OK},
         {"\\Bbs/Doors\\DOOR.sys", DOS_OK},
-        {"C:BBS\\\\DOORS\\.\\DOOR.SYS", DOS_OK},            // relative to C:'s root, doubled separator
+        {"C:BBS\\\\DOORS\\.\\DOOR.SYS", DOS_OK},  // relative to C:'s root, doubled separator
         {"C:\\BBS\\DOORS\\..\\DOORS\\DOOR.SYS", DOS_OK},
-        {"C:\\..\\..\\BBS\\DOORS\\DOOR.SYS", DOS_OK},       // ".." stops at the root
+        {"C:\\..\\..\\BBS\\DOORS\\DOOR.SYS", DOS_OK},  // ".." stops at the root
         {"C:\\BBS\\DOORS\\DORINFO1.DEF", DOS_ERR_FILE_NOT_FOUND},
         {"C:\\BBS\\GAMES\\DOOR.SYS", DOS_ERR_PATH_NOT_FOUND},
         {"C:\\BBS\\DOORS\\DOOR.SYS\\MORE", DOS_ERR_PATH_NOT_FOUND},  // a file on the way
-        {"C:\\BBS\\DOORS", DOS_ERR_ACCESS_DENIED},          // a directory is not a file
+        {"C:\\BBS\\DOORS", DOS_ERR_ACCESS_DENIED},                   // a directory is not a file
         {"C:\\", DOS_ERR_ACCESS_DENIED},
         {"Q:\\BBS\\DOORS\\DOOR.SYS", DOS_ERR_PATH_NOT_FOUND},  // no such drive
-        {"", DOS_ERR_FILE_NOT_FOUND},                       // an empty name names no file
+        {"", DOS_ERR_FILE_NOT_FOUND},                          // an empty name names no file
         {"\xff\xfe\x01*?<>|\"", DOS_ERR_FILE_NOT_FOUND},
     };
     pc.run([&] {
@@ -88,9 +88,9 @@ TEST_F(DosPaths, DrivesKeepTheirOwnCurrentDirectory) {
         EXPECT_EQ(openError("C:DOOR.SYS"), DOS_OK);  // C: is still in \BBS\Doors
         ASSERT_EQ(dosGetCwd(cwd, sizeof cwd), 0);
         EXPECT_STREQ(cwd, "D:\\Files");
-        EXPECT_EQ(dosGetCwd(cwd, 8), -1);            // "D:\Files" needs 9 bytes
+        EXPECT_EQ(dosGetCwd(cwd, 8), -1);  // "D:\Files" needs 9 bytes
 
-        dosSetDrive(7);                               // H: is not mapped: nothing changes
+        dosSetDrive(7);  // H: is not mapped: nothing changes
         EXPECT_EQ(dosGetDrive(), 3);
         EXPECT_EQ(dosChdir("C:\\BBS\\NONE"), DOS_ERR_PATH_NOT_FOUND);
         dosSetDrive(2);
@@ -133,7 +133,8 @@ TEST_F(DosPaths, HandlesRunOutAtTheFilesLimit) {
         EXPECT_EQ(opened, 15);  // 20 handles, the first five the standard devices'
         for (int i = 0; i < opened; i++) dosCloseHandle(handles[i]);
         EXPECT_EQ(openError("C:\\OTHER\\NOTICE.TXT"), DOS_OK);
-        EXPECT_EQ(dosOpenHandle("C:\\OTHER\\NOTICE.TXT", 0x43, &handles[0]), DOS_ERR_INVALID_ACCESS);
+        EXPECT_EQ(dosOpenHandle("C:\\OTHER\\NOTICE.TXT", 0x43, &handles[0]),
+                  DOS_ERR_INVALID_ACCESS);
     });
 }
 

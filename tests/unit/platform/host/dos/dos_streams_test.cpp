@@ -10,7 +10,8 @@
 
 namespace {
 
-const char kMixedEnds[] = "one\r\ntwo\nthree\rfour\r\n\x1A" "after the end\r\n";
+const char kMixedEnds[] = "one\r\ntwo\nthree\rfour\r\n\x1A"
+                          "after the end\r\n";
 
 std::vector<std::string> readLines(DosFile* f, int size = 80) {
     std::vector<std::string> lines;

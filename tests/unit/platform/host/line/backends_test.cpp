@@ -64,7 +64,8 @@ TEST(FdLine, InheritedTerminalKeepsItsCarrierInEveryReadModeUntilTheOtherEndClos
         const char* what;
         cc_t min, time;
     };
-    const Mode modes[] = {{"a read waits for one byte", 1, 0}, {"a read polls", 0, 0},
+    const Mode modes[] = {{"a read waits for one byte", 1, 0},
+                          {"a read polls", 0, 0},
                           {"a read waits a while", 0, 5}};
     for (const Mode& mode : modes) {
         int master, slave;
@@ -211,7 +212,7 @@ TEST_F(TtyLine, DivisorLatchAndLineControlSetTheTerminalsSpeedAndFrame) {
     EXPECT_TRUE(slaveFlags() & CSTOPB);
     EXPECT_FALSE(slaveFlags() & HUPCL);  // closing leaves DTR up for the BBS
     rig->outb(UART_LCR, UART_LCR_DLAB);
-    rig->outb(UART_DLL, 3);  // 38400 bit/s
+    rig->outb(UART_DLL, 3);     // 38400 bit/s
     rig->outb(UART_LCR, 0x03);  // 8N1
     EXPECT_EQ(B38400, slaveSpeed());
     EXPECT_FALSE(slaveFlags() & CSTOPB);
@@ -224,7 +225,11 @@ TEST_F(TtyLine, DivisorLatchAndLineControlSetTheTerminalsSpeedAndFrame) {
 // The pseudo-terminal clears PARENB but keeps PARODD and CMSPAR as told, so the kind of
 // parity shows: mark and space parity are stick parity, not odd and even.
 TEST_F(TtyLine, EachParityReachesTheTerminalsFrame) {
-    struct Case { const char* name; uint8_t lcr; bool odd, stick; };
+    struct Case {
+        const char* name;
+        uint8_t lcr;
+        bool odd, stick;
+    };
     const Case cases[] = {
         {"Odd", UART_LCR_PARITY, true, false},
         {"Even", UART_LCR_PARITY | UART_LCR_EPAR, false, false},
@@ -272,7 +277,8 @@ TEST(DescriptorLine, PeerThatReadsNothingLeavesOnlyTheDescriptorToWaitOn) {
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
     LineRig rig(std::make_unique<DescriptorLine>(sv[0], sv[0], true));
     rig.program9600N81();
-    for (int i = 0; i < 4000000 && (rig.inb(UART_LSR) & UART_LSR_THRE); i++) rig.outb(UART_THR, 'x');
+    for (int i = 0; i < 4000000 && (rig.inb(UART_LSR) & UART_LSR_THRE); i++)
+        rig.outb(UART_THR, 'x');
     ASSERT_FALSE(rig.inb(UART_MSR) & UART_MSR_CTS);
     std::vector<pollfd> fds;
     rig.line->addPollFds(fds);  // the machine is about to wait

@@ -30,18 +30,23 @@ TEST(ComSetting, EachWiringAndOptionIsRead) {
     ASSERT_TRUE(parseComSetting(4, "fd:5", &s, &error));
     EXPECT_EQ(5, s.fd);
     EXPECT_EQ(0x2E8, s.base);
-    for (const char* plain : {"none", "stdio", "pty"}) EXPECT_TRUE(parseComSetting(1, plain, &s, &error));
+    for (const char* plain : {"none", "stdio", "pty"})
+        EXPECT_TRUE(parseComSetting(1, plain, &s, &error));
 }
 
 TEST(ComSetting, BadValuesAreRefusedNamingThePortAndTheFault) {
-    struct Case { const char* text; const char* says; };
-    for (Case c : {Case{"modem", "unknown wiring \"modem\""}, Case{"fd:", "unknown wiring"},
-                   Case{"fd:-1", "unknown wiring"}, Case{"tcp:host", "unknown wiring"},
-                   Case{"tcp:host:65536", "unknown wiring"}, Case{"listen::23", "unknown wiring"},
-                   Case{"tty:", "unknown wiring"}, Case{"stdio,fast", "unknown option \"fast\""},
-                   Case{"stdio,irq=8", "\"irq=8\": a COM port raises IRQ 2 to 7"},
-                   Case{"stdio,base=XYZ", "unknown option"},
-                   Case{"stdio,base=10000", "unknown option"}, Case{"pty,telnet", "telnet needs a socket"}}) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (Case c :
+         {Case{"modem", "unknown wiring \"modem\""}, Case{"fd:", "unknown wiring"},
+          Case{"fd:-1", "unknown wiring"}, Case{"tcp:host", "unknown wiring"},
+          Case{"tcp:host:65536", "unknown wiring"}, Case{"listen::23", "unknown wiring"},
+          Case{"tty:", "unknown wiring"}, Case{"stdio,fast", "unknown option \"fast\""},
+          Case{"stdio,irq=8", "\"irq=8\": a COM port raises IRQ 2 to 7"},
+          Case{"stdio,base=XYZ", "unknown option"}, Case{"stdio,base=10000", "unknown option"},
+          Case{"pty,telnet", "telnet needs a socket"}}) {
         ComSetting s;
         std::string error;
         EXPECT_FALSE(parseComSetting(3, c.text, &s, &error)) << c.text;
@@ -53,9 +58,14 @@ TEST(ComSetting, BadValuesAreRefusedNamingThePortAndTheFault) {
 // Values that read well but cannot work: a port nobody can reach, an IRQ a COM port card
 // cannot raise. Each is refused with its own reason; the edges of the ranges are taken.
 TEST(ComSetting, ValuesThatCannotWorkAreRefusedWithTheirReason) {
-    struct Case { const char* text; const char* says; };
-    for (Case c : {Case{"listen:127.0.0.1:0", "\"listen:127.0.0.1:0\": port 0 is no port a caller can reach"},
-                   Case{"listen:[::1]:00", "port 0 is no port"}, Case{"tcp:bbs.example:0", "port 0 is no port"},
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (Case c : {Case{"listen:127.0.0.1:0",
+                        "\"listen:127.0.0.1:0\": port 0 is no port a caller can reach"},
+                   Case{"listen:[::1]:00", "port 0 is no port"},
+                   Case{"tcp:bbs.example:0", "port 0 is no port"},
                    Case{"stdio,irq=0", "\"irq=0\": a COM port raises IRQ 2 to 7"},
                    Case{"stdio,irq=1", "a COM port raises IRQ 2 to 7"},
                    Case{"listen:127.0.0.1:23,irq=15", "a COM port raises IRQ 2 to 7"}}) {

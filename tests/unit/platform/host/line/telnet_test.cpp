@@ -37,7 +37,10 @@ struct TelnetPeer {
         switch (ev->type) {
         case TELNET_EV_DATA: p->data.append(ev->data.buffer, ev->data.size); break;
         case TELNET_EV_SEND: peerWrite(p->fd, std::string(ev->data.buffer, ev->data.size)); break;
-        case TELNET_EV_WILL: case TELNET_EV_WONT: case TELNET_EV_DO: case TELNET_EV_DONT:
+        case TELNET_EV_WILL:
+        case TELNET_EV_WONT:
+        case TELNET_EV_DO:
+        case TELNET_EV_DONT:
             p->negotiation.push_back(std::string(names[ev->type - TELNET_EV_WILL]) + " " +
                                      std::to_string(ev->neg.telopt));
             break;
@@ -80,10 +83,17 @@ TEST_F(TelnetCall, ServerOffersEchoGoAheadSuppressionAndBinaryBothWays) {
 }
 
 TEST_F(TelnetCall, CallerInputArrivesWithoutProtocolBytesAndWithBareCr) {
-    const std::string typed = std::string("a\xFF\xFF" "b\r\nc\r", 8) + std::string(1, '\0') +
-                              "d\xFF\xF1" "e\xFF\xFD\x18" "f\xFF\xFA\x18\x01\xFF\xF0" "g";
+    const std::string typed = std::string("a\xFF\xFF"
+                                          "b\r\nc\r",
+                                          8) +
+                              std::string(1, '\0') +
+                              "d\xFF\xF1"
+                              "e\xFF\xFD\x18"
+                              "f\xFF\xFA\x18\x01\xFF\xF0"
+                              "g";
     peerWrite(sv[1], typed);
-    const std::string expected = "a\xFF" "b\rc\rdefg";
+    const std::string expected = "a\xFF"
+                                 "b\rc\rdefg";
     EXPECT_EQ(expected, rig->receive(expected.size()));
     // The terminal-type request was refused, not acted on.
     EXPECT_TRUE(rig->waitFor([&] {
@@ -105,7 +115,8 @@ TEST_F(TelnetCall, CodePage437ArtPassesWithIacDoubledOnTheWire) {
 // gets his keys through: a key to stop a long screen must not wait until it has gone out.
 TEST_F(TelnetCall, CallerKeysArriveWhileOutputWaitsForTheCallerToRead) {
     peer->pump(*rig, 0);
-    for (int i = 0; i < 4000000 && (rig->inb(UART_LSR) & UART_LSR_THRE); i++) rig->outb(UART_THR, 'x');
+    for (int i = 0; i < 4000000 && (rig->inb(UART_LSR) & UART_LSR_THRE); i++)
+        rig->outb(UART_THR, 'x');
     ASSERT_FALSE(rig->inb(UART_LSR) & UART_LSR_THRE);
     peerWrite(sv[1], "s");
     EXPECT_EQ("s", rig->receive(1));

@@ -60,10 +60,22 @@ TEST(Utf8Line, TypedUtf8ArrivesAsCodePage437AndTheRestIsDroppedWhole) {
         {"two-byte character", {"caf\xC3\xA9"}, "caf\x82"},
         {"three-byte block", {"\xE2\x96\x88\xE2\x95\x94"}, "\xDB\xC9"},
         {"split across reads", {"\xE2", "\x96", "\x88!"}, "\xDB!"},
-        {"not in the code page", {"a\xE2\x82\xAC" "b"}, "ab"},
-        {"four bytes, no such character", {"a\xF0\x9F\x98\x80" "b"}, "ab"},
-        {"a control code's symbol", {"a\xE2\x98\xBA" "b"}, "ab"},
-        {"cut short by ascii", {"a\xE2\x96" "b"}, "ab"},
+        {"not in the code page",
+         {"a\xE2\x82\xAC"
+          "b"},
+         "ab"},
+        {"four bytes, no such character",
+         {"a\xF0\x9F\x98\x80"
+          "b"},
+         "ab"},
+        {"a control code's symbol",
+         {"a\xE2\x98\xBA"
+          "b"},
+         "ab"},
+        {"cut short by ascii",
+         {"a\xE2\x96"
+          "b"},
+         "ab"},
         {"cut short by a new sequence", {"\xE2\xC3\xA9"}, "\x82"},
         {"stray continuation bytes", {"\xA9x\x80\xBFy"}, "xy"},
         {"overlong forms", {"\xC0\xAF\xE0\x80\xAFz"}, "z"},
@@ -111,7 +123,8 @@ TEST(Utf8Line, SendRoomLeavesSpaceForTheLongestCharacter) {
 TEST(Utf8Line, WorksInFrontOfTelnet) {
     int sv[2];
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
-    Utf8Line line(std::make_unique<TelnetLine>(std::make_unique<DescriptorLine>(sv[0], sv[0], true)));
+    Utf8Line line(
+        std::make_unique<TelnetLine>(std::make_unique<DescriptorLine>(sv[0], sv[0], true)));
     const uint8_t full = 0xFF;
     line.send(&full, 1);
     line.finish(1000);

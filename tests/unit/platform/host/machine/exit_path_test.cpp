@@ -21,7 +21,9 @@ struct RecordingConsole : ConsoleBackend {
     void present(const ScreenImage&) override {}
     bool takeKey(KeyStroke*) override { return false; }
     void tone(unsigned, bool) override {}
-    void shutdown(const ScreenImage& s) override { events += std::string("console:") + char(s.cells[0]) + " "; }
+    void shutdown(const ScreenImage& s) override {
+        events += std::string("console:") + char(s.cells[0]) + " ";
+    }
     void addPollFds(std::vector<pollfd>&) override {}
     void service(int64_t) override {}
     int64_t nextDeadline() override { return INT64_MAX; }

@@ -9,8 +9,13 @@
 
 namespace {
 
-enum : uint8_t { VIDEO = 0x10, KEYBOARD = 0x16, SET_CURSOR = 0x02, WRITE_CHAR_ATTR = 0x09,
-                 READ_KEY = 0x00 };
+enum : uint8_t {
+    VIDEO = 0x10,
+    KEYBOARD = 0x16,
+    SET_CURSOR = 0x02,
+    WRITE_CHAR_ATTR = 0x09,
+    READ_KEY = 0x00
+};
 enum { FIRST_KEY_ROW = 12, KEY_ROWS = 12, QUIT_KEY = 'q', QUIT_CODE = 7 };
 
 void putAt(int row, int column, uint8_t character, uint8_t attribute) {
