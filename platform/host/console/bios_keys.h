@@ -25,7 +25,8 @@ enum : uint8_t {
     SCAN_INSERT = 0x52,
     SCAN_DELETE = 0x53,
     SCAN_SHIFT_F1 = 0x54,  // Shift-F1 to Shift-F10: 54h-5Dh
-    SCAN_CTRL_F1 = 0x5E,   // Ctrl-F1 to Ctrl-F10: 5Eh-67h (Ctrl-F10 is 67h)
+    SCAN_CTRL_F1 = 0x5E,   // Ctrl-F1 to Ctrl-F10: 5Eh-67h
+    SCAN_CTRL_F10 = 0x67,
 };
 
 // The keystroke that types character c (ASCII, control codes as their Ctrl letter; other

@@ -1,29 +1,16 @@
 #include "platform/host/dos/child_keys.h"
 
+#include "platform/host/console/bios_keys.h"
+
 namespace {
 
-enum : uint8_t {
-    SCAN_F1 = 0x3B,
-    SCAN_F10 = 0x44,
-    SCAN_HOME = 0x47,
-    SCAN_UP = 0x48,
-    SCAN_PGUP = 0x49,
-    SCAN_LEFT = 0x4B,
-    SCAN_RIGHT = 0x4D,
-    SCAN_END = 0x4F,
-    SCAN_DOWN = 0x50,
-    SCAN_PGDN = 0x51,
-    SCAN_INSERT = 0x52,
-    SCAN_DELETE = 0x53,
-    SCAN_TAB = 0x0F,
-};
 const char kDelete = 0x7F;
 
 }  // namespace
 
 std::string childBytesForKey(uint8_t scan, uint8_t character) {
     if (character != 0) return std::string(1, static_cast<char>(character));
-    if (scan >= SCAN_F1 && scan <= SCAN_F10) {
+    if (scan >= SCAN_F1 && scan <= SCAN_F1 + 9) {
         // F1-F10 are ESC [ M to ESC [ V on the ANSI console.
         return std::string("\033[") + static_cast<char>('M' + (scan - SCAN_F1));
     }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/console/bios_keys.h"
 #include "platform/testing/test_machine.h"
 
 // One key on the local keyboard: a character, or (character 0) a key with only a scan code.
@@ -21,20 +22,6 @@ struct Key {
 };
 std::vector<Key> keysOf(const std::string& text);  // '\r' Enter, '\b' Backspace
 std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b);
-
-enum : uint8_t {
-    SCAN_F1 = 0x3B,
-    SCAN_HOME = 0x47,
-    SCAN_UP = 0x48,
-    SCAN_PGUP = 0x49,
-    SCAN_LEFT = 0x4B,
-    SCAN_RIGHT = 0x4D,
-    SCAN_END = 0x4F,
-    SCAN_PGDN = 0x51,
-    SCAN_INS = 0x52,
-    SCAN_DEL = 0x53,
-    SCAN_CTRL_F10 = 0x67,
-};
 
 // A field buffer with a guard after it: fill(n) makes a field of n blanks.
 struct GuardedField {

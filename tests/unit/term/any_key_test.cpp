@@ -20,7 +20,7 @@ std::vector<Key> junkKeys() {
         if (c != 8 && c != 13) keys.push_back(Key{(uint8_t)c, 0});
     for (int c = 128; c < 256; c++) keys.push_back(Key{(uint8_t)c, 0});
     for (uint8_t scan : {SCAN_F1, SCAN_HOME, SCAN_END, SCAN_PGDN, SCAN_PGUP, SCAN_LEFT, SCAN_RIGHT,
-                         SCAN_INS, SCAN_DEL, SCAN_CTRL_F10, SCAN_UP})
+                         SCAN_INSERT, SCAN_DELETE, SCAN_CTRL_F10, SCAN_UP})
         keys.push_back(Key{0, scan});
     return keys;
 }
