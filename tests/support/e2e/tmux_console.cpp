@@ -44,9 +44,12 @@ void TmuxConsole::start(const std::vector<std::string>& env) {
 }
 
 // The exit status is kept in a file, and the pane stays open so its last screen can be read.
+// The cd stands alone and the command line on a line of its own: after `cd DIR && A & B` the
+// shell itself would still be where it started (the cd went to the background with A), and
+// the exit status would land there.
 void TmuxConsole::run(const std::string& commandLine) {
-    std::string program = "cd " + shellQuote(dir_) + " && " + commandLine +
-                          "; echo $? > exit.code; sleep 600";
+    std::string program = "cd " + shellQuote(dir_) + " || exit 1\n" + commandLine +
+                          "\necho $? > exit.code; sleep 600";
     pane_ = std::make_unique<TmuxPane>(columns_, rows_, program);
 }
 
