@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "platform/host/console/socket_console_protocol.h"
+#include "tests/support/console/frame_stream.h"
 
 class NodeConsole {
 public:
     explicit NodeConsole(const std::string& socketPath);
     ~NodeConsole();
-    bool attached() const { return fd_ >= 0; }
+    bool attached() const { return stream_.connected(); }
 
     // Reads the node's frames until its screen shows `text` (true), or the node closes or
     // a generous bound passes (false). The first snapshot may predate the latest output by
@@ -33,9 +34,7 @@ public:
 
 private:
     bool readFrame();  // false when nothing more will come
-    int fd_ = -1;
-    consolewire::FrameReader reader_;
-    consolewire::ScreenState screen_;
+    FrameStream stream_;
     bool ended_ = false;
 };
 

@@ -1,17 +1,14 @@
 #include "tests/unit/platform/host/console/console_client.h"
 
-#include <poll.h>
 #include <string.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include "platform/host/console/console_socket_address.h"
 
 using namespace consolewire;
 
 namespace {
-// Each wait gives up after this many pumps of 5 ms: far beyond what a loopback needs.
+// Each wait gives up after this many rounds, a pump and a poll of 5 ms each: far beyond
+// what a loopback needs.
 const int WAIT_ROUNDS = 400;
+const int ROUND_MILLISECONDS = 5;
 int64_t pumpClock = 0;
 }  // namespace
 
@@ -23,42 +20,25 @@ void pump(SocketConsole& console, int times) {
 }
 
 ConsoleClient::ConsoleClient(SocketConsole& console, const std::string& path)
-    : console_(console), reader_(MAX_DOWN_PAYLOAD) {
-    clearScreenState(&screen_);
-    std::string error;
-    fd_ = connectConsoleSocket(path, &error);
+    : console_(console), stream_(path) {
     pump(console_);
 }
 
 ConsoleClient::~ConsoleClient() { hangUp(); }
 
 void ConsoleClient::hangUp() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+    stream_.close();
     pump(console_);
 }
 
 Frame ConsoleClient::nextFrame() {
-    Frame none{0, nullptr, 0};
-    for (int round = 0; fd_ >= 0 && round < WAIT_ROUNDS; round++) {
+    int rounds = 0;
+    bool got = stream_.readFrame(ROUND_MILLISECONDS, [this, &rounds] {
+        if (rounds++ == WAIT_ROUNDS) return false;
         pump(console_);
-        pollfd readable{fd_, POLLIN, 0};
-        if (poll(&readable, 1, 5) <= 0) continue;
-        uint8_t bytes[HEADER_BYTES + MAX_DOWN_PAYLOAD];
-        ssize_t got = recv(fd_, bytes, reader_.room(), 0);
-        if (got <= 0) return none;
-        reader_.feed(bytes, static_cast<size_t>(got));
-        if (!reader_.frameReady()) continue;
-        Frame frame = reader_.frame();
-        lastPayload_.assign(frame.payload, frame.payload + frame.length);
-        if ((frame.type == FRAME_SNAPSHOT || frame.type == FRAME_DIFF) &&
-            !applyScreenFrame(frame, &screen_)) {
-            malformed_ = true;
-        }
-        reader_.next();
-        return Frame{frame.type, lastPayload_.data(), lastPayload_.size()};
-    }
-    return none;
+        return true;
+    });
+    return got ? stream_.frame() : Frame{0, nullptr, 0};
 }
 
 bool ConsoleClient::waitFor(uint8_t type) {
@@ -69,9 +49,7 @@ bool ConsoleClient::waitFor(uint8_t type) {
     }
 }
 
-std::string ConsoleClient::lastText() const {
-    return std::string(lastPayload_.begin(), lastPayload_.end());
-}
+std::string ConsoleClient::lastText() const { return stream_.payloadText(); }
 
 void ConsoleClient::sendKey(const KeyStroke& key) {
     std::vector<uint8_t> frame;
@@ -80,17 +58,11 @@ void ConsoleClient::sendKey(const KeyStroke& key) {
 }
 
 void ConsoleClient::sendRaw(const std::vector<uint8_t>& bytes) {
-    if (fd_ >= 0) send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    stream_.send(bytes);
     pump(console_);
 }
 
-std::string ConsoleClient::row(int row) const {
-    std::string text;
-    for (int column = 0; column < SCREEN_COLUMNS; column++) {
-        text += static_cast<char>(screen_.cells[(row * SCREEN_COLUMNS + column) * 2]);
-    }
-    return text;
-}
+std::string ConsoleClient::row(int row) const { return stream_.rowText(row); }
 
 PresentedScreen::PresentedScreen() {
     ScreenState blank;

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "platform/host/console/socket_console.h"
+#include "tests/support/console/frame_stream.h"
 
 class ConsoleClient {
 public:
     // Connects to `path`; connected() tells whether that worked.
     ConsoleClient(SocketConsole& console, const std::string& path);
     ~ConsoleClient();
-    bool connected() const { return fd_ >= 0; }
+    bool connected() const { return stream_.connected(); }
 
     // The next frame from the node, or a frame of type 0 when none came (the node closed or
     // nothing arrived within the bound). Screen frames are applied to screen().
@@ -26,17 +27,13 @@ public:
     void sendRaw(const std::vector<uint8_t>& bytes);
     void hangUp();
 
-    const consolewire::ScreenState& screen() const { return screen_; }
+    const consolewire::ScreenState& screen() const { return stream_.screen(); }
     std::string row(int row) const;  // the characters of one row
-    bool sawMalformed() const { return malformed_; }
+    bool sawMalformed() const { return stream_.sawMalformed(); }
 
 private:
     SocketConsole& console_;
-    int fd_ = -1;
-    consolewire::FrameReader reader_;
-    consolewire::ScreenState screen_;
-    std::vector<uint8_t> lastPayload_;
-    bool malformed_ = false;
+    FrameStream stream_;
 };
 
 // Drives the node's console as the machine would: service at a fresh moment each time, so
