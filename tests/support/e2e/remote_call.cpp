@@ -265,8 +265,11 @@ bool waitForLoopbackListener(uint16_t port, double boundSeconds) {
 
 namespace {
 
+// The probe is close-on-exec: a test that starts a process from another thread meanwhile (the
+// differential tests start DOSBox and the node at once) would otherwise hand the bound probe
+// to that process, which then holds the port for its whole life.
 bool loopbackPortIsFree(uint16_t port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
