@@ -26,6 +26,9 @@ namespace {
 
 // Guards against a run that never ends, not timing checks.
 const double LINUX_BOUND_SECONDS = 60;
+// How long the node may take to put up its console socket or its caller's port: under the
+// sanitizers beside a dozen DOSBoxes a start-up has taken over 5 s.
+const double NODE_START_SECONDS = 30;
 const int DOSBOX_BOUND_SECONDS = 90;
 const double TICK_SECONDS = 65536.0 / 1193182.0;
 
@@ -168,6 +171,18 @@ std::unique_ptr<Caller> dialDosBoxModem(uint16_t port) {
     return nullptr;
 }
 
+// The node's console, tried until its socket is up (or the bound passes: then a console that
+// is not attached, and every wait on it fails at once).
+std::unique_ptr<NodeConsole> attachWhenUp(const std::string& socketPath) {
+    double until = monotonicSeconds() + NODE_START_SECONDS;
+    auto console = std::make_unique<NodeConsole>(socketPath);
+    while (!console->attached() && monotonicSeconds() < until) {
+        sleepSeconds(0.01);
+        console = std::make_unique<NodeConsole>(socketPath);
+    }
+    return console;
+}
+
 // Keys between two waits are typed in one burst, as the key player on the DOS side hands
 // them out: the chat shows a burst as one pass, so both builds draw it the same way.
 void playOperator(NodeConsole& console, const std::vector<ScriptKey>& keys) {
@@ -282,14 +297,11 @@ CallOutcome runOnLinux(const DriveSetup& setup, const CallScript& script) {
     GateProcess gate(*outcome.keep, env);
     Caller caller(false);
     std::thread callerThread;
-    if (script.remote && waitForLoopbackListener(port) && caller.connectTo(port))
+    if (script.remote && waitForLoopbackListener(port, NODE_START_SECONDS) &&
+        caller.connectTo(port))
         callerThread = std::thread([&] { playCaller(caller, script.caller); });
     if (!script.keys.empty()) {
-        std::unique_ptr<NodeConsole> console;
-        for (int tries = 0; tries < 500 && !(console && console->attached()); tries++) {
-            if (tries) sleepSeconds(0.01);
-            console = std::make_unique<NodeConsole>(socketPath);
-        }
+        std::unique_ptr<NodeConsole> console = attachWhenUp(socketPath);
         playOperator(*console, script.keys);
         console->waitForEnd();
         outcome.screen = screenRows(console->screenText(), true);
