@@ -1,6 +1,9 @@
 #include <errno.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,15 +43,44 @@ uint16_t listenerPort(int listener) {
     return ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
 }
 
+namespace {
+
+// Sleeps until a caller knocks (true) or a stop signal has come (false). The check of the
+// signal's flag and the sleep are one step: the signals are held back from the check until
+// ppoll() lets them in, so one that comes just before the sleep still ends it.
+bool waitForKnock(int listener) {
+    sigset_t before;
+    blockExitSignals(&before);
+    bool knocked = false;
+    while (!knocked && !exitSignalPending()) {
+        pollfd ready{listener, POLLIN, 0};
+        int n = ppoll(&ready, 1, nullptr, &before);
+        knocked = n > 0 || (n < 0 && errno != EINTR);  // an error: accept() reports it
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return knocked;
+}
+
+bool callerWentAgain(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == ECONNABORTED || error == EINTR;
+}
+
+}  // namespace
+
 // Takes the first caller and closes the listener: one port, one call. A stop signal ends
-// the wait (the node is being shut down before anyone called).
+// the wait (the node is being shut down before anyone called), also one that came before
+// the wait began. The listener does not block, so a knock with no caller left to take (accept()
+// finds none) sends the wait back to sleep.
 std::unique_ptr<LineBackend> acceptOneCaller(int listener, std::string* error) {
-    int fd;
-    do fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    while (fd < 0 && errno == EINTR && !exitSignalPending());
-    int acceptErrno = errno;
+    fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) | O_NONBLOCK);
+    int fd = -1, acceptErrno = 0;
+    while (fd < 0 && waitForKnock(listener)) {
+        fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        acceptErrno = errno;
+        if (fd < 0 && !callerWentAgain(acceptErrno)) break;
+    }
     close(listener);
-    if (fd < 0 && acceptErrno == EINTR) {
+    if (fd < 0 && exitSignalPending()) {
         *error = "stopped by signal " + std::to_string(exitSignalNumber()) +
                  " while waiting for a caller";
         return nullptr;

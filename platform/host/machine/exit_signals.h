@@ -4,7 +4,13 @@
 #ifndef TOLVEK_HOST_EXIT_SIGNALS_H
 #define TOLVEK_HOST_EXIT_SIGNALS_H
 
+#include <signal.h>
+
 void installExitSignals();
+// Holds the exit signals back until the mask saved in `before` is put back, as ppoll() does
+// for the length of its wait: a wait that checks exitSignalPending() first and then sleeps
+// in ppoll() with `before` cannot miss a signal that comes in between.
+void blockExitSignals(sigset_t* before);
 bool exitSignalPending();
 int exitSignalNumber();  // the signal that arrived, 0 for none
 void clearExitSignal();  // for a test that raised one and carries on in the same process

@@ -132,6 +132,28 @@ TEST(ListenLine, AStopSignalEndsTheWaitForACaller) {
     waitpid(child, nullptr, 0);
 }
 
+// A stop signal that comes after start-up but before the wait begins (a node stopped just as
+// it comes up) ends the wait too, instead of leaving the node asleep until someone calls.
+TEST(ListenLine, AStopSignalJustBeforeTheWaitEndsIt) {
+    installExitSignals();
+    std::string error;
+    int listener = bindListener("127.0.0.1", 0, &error);
+    ASSERT_GE(listener, 0) << error;
+    uint16_t port = listenerPort(listener);
+    pid_t child = fork();
+    if (child == 0) {
+        sleep(3);  // a wait that slept past the signal ends with this caller instead
+        _exit(connectTo(port) >= 0 ? 0 : 1);
+    }
+    raise(SIGTERM);
+    std::unique_ptr<LineBackend> line = acceptOneCaller(listener, &error);
+    EXPECT_EQ(nullptr, line) << "the wait slept past the signal";
+    EXPECT_NE(std::string::npos, error.find("stopped by signal 15")) << error;
+    clearExitSignal();
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
 TEST(TcpConnectLine, ConnectsOutToAWaitingBbsAndDropsCarrierWhenItCloses) {
     std::string error;
     int listener = bindListener("127.0.0.1", 0, &error);
