@@ -1,12 +1,11 @@
 // A headless node's start-up errors reach standard error, where the BBS's log finds them;
 // any other ending writes nothing there.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <string>
 
 #include "tests/support/e2e/remote_call.h"
+#include "tests/support/e2e/command_output.h"
 #include "tests/support/e2e/tmux_pane.h"
 
 namespace {
@@ -25,15 +24,7 @@ std::string runHeadless(const GateDirectory& dir, const std::string& argument, i
                           " && TOLVEK_CONSOLE=none TOLVEK_DRIVE_C=" + shellQuote(dir.path()) + " " +
                           shellQuote(TOLVEK_BINARY) + " " + shellQuote(argument) +
                           " 2>&1 >/dev/null </dev/null";
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int status = pclose(p);
-    *errorlevel = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return commandOutput(command, errorlevel);
 }
 
 class HeadlessStartup : public ::testing::TestWithParam<HeadlessEnding> {};

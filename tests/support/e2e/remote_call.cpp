@@ -1,6 +1,7 @@
 #include "tests/support/e2e/remote_call.h"
 
 #include "tests/support/e2e/monotonic_seconds.h"
+#include "tests/support/e2e/command_output.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -331,13 +332,7 @@ std::string runRenderer(const std::string& option, const std::string& bytes) {
     close(fd);
     std::string command = std::string("/usr/bin/python3 ") + TOLVEK_SOURCE_DIR +
                           "/tests/support/e2e/render_screen.py " + option + " " + tmpl;
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
+    std::string out = commandOutput(command);
     unlink(tmpl);
     return out;
 }

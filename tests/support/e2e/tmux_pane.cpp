@@ -1,4 +1,5 @@
 #include "tests/support/e2e/tmux_pane.h"
+#include "tests/support/e2e/command_output.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -49,14 +50,7 @@ void TmuxPane::close() {
 
 std::string TmuxPane::tmux(const std::string& arguments) {
     std::string command = "tmux -L " + server_ + " " + arguments + " 2>&1";
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return commandOutput(command);
 }
 
 void TmuxPane::typeLine(const std::string& commandLine) {
