@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/e2e/child_process.h"
 #include "tests/support/program/gate_files.h"
 
 namespace proof {
@@ -58,20 +59,13 @@ inline int listenLoopback(int* port) {
 }
 
 inline pid_t startNode(const std::string& dir, int port) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        setenv("TOLVEK_COM1", ("tcp:127.0.0.1:" + std::to_string(port)).c_str(), 1);
-        setenv("TOLVEK_CONSOLE", "none", 1);
-        setenv("TOLVEK_DRIVE_C", dir.c_str(), 1);
-        execl(TOLVEK_BINARY, "tolvek", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
+    ChildOptions options;
+    options.input = options.output = options.errors = ChildOptions::DEV_NULL;
+    options.directory = dir;
+    options.environment = {{"TOLVEK_COM1", "tcp:127.0.0.1:" + std::to_string(port)},
+                           {"TOLVEK_CONSOLE", "none"},
+                           {"TOLVEK_DRIVE_C", dir}};
+    return startChild(TOLVEK_BINARY, {"tolvek"}, options);
 }
 
 // Waits up to `ms` for a byte on fd; false on timeout or close.

@@ -19,6 +19,7 @@
 #include "session/shared_state.h"
 #include "session/status_lines.h"
 #include "term/text_display.h"
+#include "tests/support/e2e/child_process.h"
 #include "tests/support/program/gate_files.h"
 
 namespace {
@@ -93,14 +94,11 @@ void cpuAtMorePrompt() {
     drop.local().set(DropFile::PAGE_LENGTH, "10");
     writeText(d + "/BBS/DOOR.SYS", drop.text());
     writeText(d + "/NOTICE.TXT", textOfSize(4000));
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir) != 0) _exit(127);
-        setenv("TOLVEK_DRIVE_C", dir, 1);
-        setenv("TOLVEK_CONSOLE", "none", 1);
-        execl(TOLVEK_BINARY, TOLVEK_BINARY, "TOLVEK.CNF", (char*)nullptr);
-        _exit(127);
-    }
+    ChildOptions options;
+    options.directory = d;
+    options.environment = {{"TOLVEK_DRIVE_C", d}, {"TOLVEK_CONSOLE", "none"}};
+    pid_t pid = startChild(TOLVEK_BINARY, {TOLVEK_BINARY, "TOLVEK.CNF"}, options);
+    if (pid < 0) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // start-up, first page
     double cpuBefore = processCpuSeconds(pid);
     auto start = std::chrono::steady_clock::now();

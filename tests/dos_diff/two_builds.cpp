@@ -18,6 +18,7 @@
 
 #include "platform/host/console/bios_keys.h"
 #include "platform/host/console/cp437.h"
+#include "tests/support/e2e/child_process.h"
 #include "tests/support/e2e/node_console.h"
 
 namespace fs = std::filesystem;
@@ -317,17 +318,13 @@ CallOutcome runOnLinux(const DriveSetup& setup, const CallScript& script) {
 CallOutcome runProgramOnLinux(const DriveSetup& setup, const std::string& program,
                               const std::vector<std::string>& args) {
     CallOutcome outcome = prepared(setup);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(outcome.drive.c_str()) != 0) _exit(120);
-        setenv("TOLVEK_DRIVE_C", outcome.drive.c_str(), 1);
-        setenv("TOLVEK_CONSOLE", "none", 1);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(121);
-    }
+    ChildOptions options;
+    options.directory = outcome.drive;
+    options.environment = {{"TOLVEK_DRIVE_C", outcome.drive}, {"TOLVEK_CONSOLE", "none"}};
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid = startChild(program, argv, options);
+    if (pid < 0) return outcome;
     int status = 0;
     waitpid(pid, &status, 0);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -349,16 +346,15 @@ CallOutcome runInDosBox(const DriveSetup& setup, const CallScript& script) {
     const std::string home = drive + ".dosbox";
     fs::create_directories(home);
     writeFile(home + "/dosbox.conf", dosBoxConfig(drive, script.remote ? port : 0));
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("HOME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        freopen((home + "/dosbox.log").c_str(), "w", stdout);
-        freopen((home + "/dosbox.log").c_str(), "a", stderr);
-        execl(DOSBOX, "dosbox", "-conf", (home + "/dosbox.conf").c_str(), "-noconsole", "-exit",
-              (char*)nullptr);
-        _exit(127);
+    ChildOptions options;
+    options.environment = {
+        {"HOME", home}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+    options.outputFile = home + "/dosbox.log";
+    pid_t pid = startChild(
+        DOSBOX, {"dosbox", "-conf", home + "/dosbox.conf", "-noconsole", "-exit"}, options);
+    if (pid < 0) {
+        fs::remove_all(home);
+        return outcome;
     }
     std::unique_ptr<Caller> caller;
     std::thread callerThread;

@@ -1,5 +1,6 @@
 #include "tests/integration/bbs_node.h"
 
+#include "tests/support/e2e/child_process.h"
 #include "tests/support/e2e/monotonic_seconds.h"
 
 #include <arpa/inet.h>
@@ -108,28 +109,22 @@ void BbsNode::startBbs(const std::string& recipe) { startBbs(recipe, {"1", "{wir
 
 void BbsNode::startBbs(const std::string& bbs, const std::vector<std::string>& arguments) {
     std::string standin = std::string(TOLVEK_SOURCE_DIR) + "/tests/integration/standin_bbs.py";
-    bbs_ = fork();
-    if (bbs_ > 0) setpgid(bbs_, bbs_);  // made on both sides, so that neither races
-    if (bbs_ != 0) return;
     // A process group of its own, so that the BBS, the script and the gate it runs all go
     // when the test ends, whatever state the call was left in.
-    setpgid(0, 0);
-    setenv("GATE_DIR", path("gate").c_str(), 1);
-    setenv("NODES_DIR", path("nodes").c_str(), 1);
-    setenv("CONSOLE_DIR", consoleDir_.empty() ? path("console").c_str() : consoleDir_.c_str(), 1);
-    setenv("DOOR", path("door.sh").c_str(), 1);
-    setenv("GATE_LOG", path("gate.log").c_str(), 1);
-    setenv("TOLVEK", tolvek_.c_str(), 1);
-    unsetenv("TOLVEK_CONSOLE");
-    std::string portFile = path("port"), outcomeFile = path("outcome"), nodes = path("nodes");
-    std::vector<std::string> command = {"python3", standin,     bbs,  "1",       nodes,
-                                        portFile,  outcomeFile, "--", "/bin/sh", script_};
+    ChildOptions options;
+    options.ownProcessGroup = true;
+    options.environment = {{"GATE_DIR", path("gate")},
+                           {"NODES_DIR", path("nodes")},
+                           {"CONSOLE_DIR", consoleDir_.empty() ? path("console") : consoleDir_},
+                           {"DOOR", path("door.sh")},
+                           {"GATE_LOG", path("gate.log")},
+                           {"TOLVEK", tolvek_}};
+    options.unset = {"TOLVEK_CONSOLE"};
+    std::vector<std::string> command = {
+        "python3",    standin,         bbs,  "1",       path("nodes"),
+        path("port"), path("outcome"), "--", "/bin/sh", script_};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& part : command) argv.push_back(part.data());
-    argv.push_back(nullptr);
-    execv("/usr/bin/python3", argv.data());
-    _exit(127);
+    bbs_ = startChild("/usr/bin/python3", command, options);
 }
 
 void BbsNode::useInstallation(const std::string& prefix) {
@@ -196,10 +191,7 @@ void BbsNode::hangUp() {
     caller_ = -1;
 }
 
-void BbsNode::stopBbs() {
-    kill(-bbs_, SIGKILL);
-    kill(bbs_, SIGKILL);  // should it not have made its group yet
-}
+void BbsNode::stopBbs() { kill(-bbs_, SIGKILL); }
 
 int BbsNode::bbsOutcome() {
     if (bbs_ <= 0) return -1;

@@ -1,5 +1,6 @@
 #include "tests/e2e/load/node_process.h"
 
+#include "tests/support/e2e/child_process.h"
 #include "tests/support/e2e/remote_call.h"
 
 #include <arpa/inet.h>
@@ -38,20 +39,14 @@ bool NodeProcess::start(const std::string& binary) {
     port_ = freeLoopbackPort();
     if (port_ == 0) return false;
     std::string com1 = "listen:127.0.0.1:" + std::to_string(port_) + ",telnet";
-    pid_ = fork();
-    if (pid_ == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(dir_.c_str()) != 0) _exit(126);
-        setenv("TOLVEK_COM1", com1.c_str(), 1);
-        setenv("TOLVEK_CONSOLE", "none", 1);
-        setenv("TOLVEK_DRIVE_C", dir_.c_str(), 1);
-        setenv("TOLVEK_DRIVE_S", shared_.c_str(), 1);
-        execl(binary.c_str(), "tolvek", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ChildOptions options;
+    options.input = options.output = options.errors = ChildOptions::DEV_NULL;
+    options.directory = dir_;
+    options.environment = {{"TOLVEK_COM1", com1},
+                           {"TOLVEK_CONSOLE", "none"},
+                           {"TOLVEK_DRIVE_C", dir_},
+                           {"TOLVEK_DRIVE_S", shared_}};
+    pid_ = startChild(binary, {"tolvek"}, options);
     return pid_ > 0;
 }
 

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/e2e/child_process.h"
 #include "tests/support/e2e/remote_call.h"
 
 namespace {
@@ -31,21 +32,20 @@ NodeEnding runNode(const GateDirectory& dir, const std::map<std::string, std::st
     NodeEnding ending;
     int err[2];
     if (pipe(err) != 0) return ending;
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (withoutTerminal) setsid();  // a session of its own has no controlling terminal
-        if (chdir(dir.path().c_str()) != 0) _exit(120);
-        setenv("TOLVEK_DRIVE_C", dir.path().c_str(), 1);
-        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(err[1], 2);
-        for (int fd = 3; fd < 256; fd++) close(fd);
-        execl(TOLVEK_BINARY, "tolvek", (char*)nullptr);
-        _exit(121);
-    }
+    ChildOptions options;
+    options.newSession = withoutTerminal;  // a session of its own has no controlling terminal
+    options.directory = dir.path();
+    options.environment = {{"TOLVEK_DRIVE_C", dir.path()}};
+    for (const auto& [name, value] : env) options.environment[name] = value;
+    options.input = options.output = ChildOptions::DEV_NULL;
+    options.errors = err[1];
+    options.closeFrom = 3;
+    pid_t pid = startChild(TOLVEK_BINARY, {"tolvek"}, options);
     close(err[1]);
+    if (pid < 0) {
+        close(err[0]);
+        return ending;
+    }
     fcntl(err[0], F_SETFL, O_NONBLOCK);
     int status = 0;
     bool ended = false;

@@ -1,6 +1,7 @@
 #include "tests/support/e2e/remote_call.h"
 
 #include "tests/support/e2e/monotonic_seconds.h"
+#include "tests/support/e2e/child_process.h"
 #include "tests/support/e2e/command_output.h"
 
 #include <arpa/inet.h>
@@ -66,25 +67,16 @@ void GateDirectory::writeGateFiles(const ConfigFile& config, const DropFile& dro
 GateProcess::GateProcess(const GateDirectory& dir, const std::map<std::string, std::string>& env,
                          int stdioFd, int passFd)
     : dir_(dir) {
-    pid_ = fork();
-    if (pid_ != 0) return;
-    if (chdir(dir.path().c_str()) != 0) _exit(120);
-    setenv("TOLVEK_DRIVE_C", dir.path().c_str(), 1);
-    setenv("TOLVEK_CONSOLE", ("dump:" + dir.path() + "/SCREEN.TXT").c_str(), 1);
-    setenv("TZ", "UTC", 1);
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    if (stdioFd >= 0) {
-        dup2(stdioFd, 0);
-        dup2(stdioFd, 1);
-    } else {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-    }
-    if (passFd >= 0) dup2(passFd, 3);
-    for (int fd = 4; fd < 256; fd++) close(fd);
-    execl(TOLVEK_BINARY, "tolvek", (char*)nullptr);
-    _exit(121);
+    ChildOptions options;
+    options.directory = dir.path();
+    options.environment = {{"TOLVEK_DRIVE_C", dir.path()},
+                           {"TOLVEK_CONSOLE", "dump:" + dir.path() + "/SCREEN.TXT"},
+                           {"TZ", "UTC"}};
+    for (const auto& [name, value] : env) options.environment[name] = value;
+    options.input = options.output = stdioFd >= 0 ? stdioFd : ChildOptions::DEV_NULL;
+    if (passFd >= 0) options.descriptors.push_back({passFd, 3});
+    options.closeFrom = 4;
+    pid_ = startChild(TOLVEK_BINARY, {"tolvek"}, options);
 }
 
 GateProcess::~GateProcess() {
@@ -93,6 +85,7 @@ GateProcess::~GateProcess() {
 
 int GateProcess::waitExit(double boundSeconds) {
     if (status_ != -1) return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    if (pid_ <= 0) return -1;  // never started
     double until = monotonicSeconds() + boundSeconds;
     for (;;) {
         int status;

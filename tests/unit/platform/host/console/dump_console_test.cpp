@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host/console/cp437.h"
+#include "tests/support/e2e/child_process.h"
 
 namespace {
 
@@ -34,14 +35,15 @@ DemoRun runDemoDumpingTo(const std::string& dump) {
     DemoRun run;
     int ready[2];
     if (pipe(ready) != 0) return run;
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(ready[1], STDERR_FILENO);
-        setenv("TOLVEK_CONSOLE", ("dump:" + dump).c_str(), 1);
-        execl(CONSOLE_DEMO_BINARY, CONSOLE_DEMO_BINARY, (char*)nullptr);
-        _exit(127);
-    }
+    ChildOptions options;
+    options.errors = ready[1];
+    options.environment = {{"TOLVEK_CONSOLE", "dump:" + dump}};
+    pid_t child = startChild(CONSOLE_DEMO_BINARY, {CONSOLE_DEMO_BINARY}, options);
     close(ready[1]);
+    if (child < 0) {
+        close(ready[0]);
+        return run;
+    }
     char word[7] = {};
     bool drawn = read(ready[0], word, 6) == 6 && std::string(word) == "ready\n";
     EXPECT_TRUE(drawn) << word;
