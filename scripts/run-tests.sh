@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the suite with ctest and shows what needs a look: each test that fails (with its
 # output), the tests that did not run, and the summary. A passing test prints nothing; on a
-# terminal one line counts them as they pass.
+# terminal one line counts them as they pass. After the summary come the failed checks
+# again, a few lines each, so that the end of a long log alone says what went wrong.
 #   sh scripts/run-tests.sh BUILD [CTEST-OPTION...]
 set -u
 build=$1
@@ -29,10 +30,21 @@ if [ -t 1 ]; then progress=1; else progress=0; fi
     sub(/ \.+/, " ", line)
     gsub(/  +/, " ", line)
     if (line ~ /Skipped [0-9.]+ sec$/) next  # listed again under "did not run"
+    failing = line
     shown(line)
     next
   }
+  # "path/to/test.cpp:213: Failure" and the lines that say what was expected; the report of a sanitizer
+  # report and its first frames
+  / Failure$|^==[0-9]+==ERROR: |: runtime error: / && digestLines < 120 {
+    take = 6
+    if (failing != named) { digest = digest failing "\n"; named = failing }
+  }
+  take > 0 { digest = digest "  " substr($0, 1, 200) "\n"; digestLines++; take-- }
   { shown($0) }
-  END { if (counting) printf "\n" }
+  END {
+    if (counting) printf "\n"
+    if (digest != "") printf "\nThe failed checks, in short:\n%s", digest
+  }
 '
 exit "$(cat "$status")"
