@@ -8,10 +8,12 @@
 #include "platform/host/console/controlling_terminal.h"
 #include "platform/host/console/headless_console.h"
 #include "platform/host/console/socket_console.h"
+#include "platform/host/console/terminal_type.h"
 #include "platform/host/console/tty_console.h"
 
 namespace {
 
+const char kRunHeadless[] = " (TOLVEK_CONSOLE=none runs without a console)";
 const char kCallersTerminal[] =
     "TOLVEK_CONSOLE=tty: the terminal is a caller's line (a COM port is wired to it)";
 
@@ -31,7 +33,7 @@ std::unique_ptr<ConsoleBackend> openTty(const std::function<bool(int)>& wiredToC
     }
     std::unique_ptr<TtyConsole> tty = TtyConsole::open(error);
     if (!tty) {
-        *error = "TOLVEK_CONSOLE=tty: " + *error + " (TOLVEK_CONSOLE=none runs without a console)";
+        *error = "TOLVEK_CONSOLE=tty: " + *error + kRunHeadless;
         return nullptr;
     }
     if (wiredToComPort(tty->fd())) {
@@ -59,10 +61,12 @@ bool terminalIsUsable(const std::function<bool(int)>& wiredToComPort, std::strin
         return false;
     }
     bool callers = wiredToComPort(terminal.in);
+    bool drawable = callers || terminalTypeKnown(terminal.out);
     close(terminal.in);
     close(terminal.out);
     if (callers) *error = kCallersTerminal;
-    return !callers;
+    else if (!drawable) *error = "TOLVEK_CONSOLE=tty: " + unknownTerminalType() + kRunHeadless;
+    return !callers && drawable;
 }
 
 // A dump is written only at the end: a directory that is not there is found now, not

@@ -106,9 +106,7 @@ bool TtyConsole::start(std::string* error) {
     catchResize();
     if (terminalTypeKnown(outFd_)) screen_ = newterm(nullptr, out_, in_);
     if (!screen_) {
-        const char* term = getenv("TERM");
-        *error = std::string("the terminal type ") + (term && *term ? term : "(TERM is not set)") +
-                 " is unknown to ncurses";
+        *error = unknownTerminalType();
         gTtyFd = -1;
         return false;
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/support/e2e/remote_call.h"
 #include "tests/support/e2e/tmux_console.h"
 #include "tests/support/program/gate_files.h"
 
@@ -56,6 +57,17 @@ TEST_F(TerminalAccess, AUserWhoMayNotOpenTheTerminalDeviceStillGetsTheConsole) {
 
 TEST_F(TerminalAccess, ATerminalThatCannotBeDrawnOnIsAnErrorNotAHeadlessRun) {
     console.run(tolvek("TERM=no-such-terminal"));
+    EXPECT_EQ(console.exitCode(), 1) << console.screen();
+    EXPECT_TRUE(has(console.screen(), "the terminal type no-such-terminal is unknown"))
+        << console.screen();
+}
+
+// Found before a listen: port waits, not when the caller has come: the node would wait on,
+// and the caller be dropped as soon as he arrived.
+TEST_F(TerminalAccess, ATerminalThatCannotBeDrawnOnIsRefusedBeforeTheWaitForACaller) {
+    console.writeFile("BBS/DOOR.SYS", DropFile().remote(2).text());
+    std::string port = std::to_string(freeLoopbackPort());
+    console.run(tolvek("TERM=no-such-terminal TOLVEK_COM2=listen:127.0.0.1:" + port));
     EXPECT_EQ(console.exitCode(), 1) << console.screen();
     EXPECT_TRUE(has(console.screen(), "the terminal type no-such-terminal is unknown"))
         << console.screen();
