@@ -26,7 +26,7 @@ TmuxConsole::TmuxConsole(int columns, int rows) : columns_(columns), rows_(rows)
 }
 
 TmuxConsole::~TmuxConsole() {
-    close();
+    pane_.reset();  // what still runs there is ended first, then the terminal goes
     if (dir_ != "/tmp") system(("rm -rf " + shellQuote(dir_)).c_str());
 }
 

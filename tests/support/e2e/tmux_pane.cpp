@@ -1,9 +1,15 @@
 #include "tests/support/e2e/tmux_pane.h"
 #include "tests/support/e2e/command_output.h"
 
+#include <dirent.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace {
 const int kWaitSteps = 400;  // 400 x 50 ms: a bound for a loaded machine, not a timing
@@ -13,6 +19,41 @@ const useconds_t kStepMicros = 50000;
 std::string newServerName() {
     static int panes = 0;
     return "tolvek-test-" + std::to_string(getpid()) + "-" + std::to_string(++panes);
+}
+
+// The parent of each process that is still there and not a zombie.
+std::vector<std::pair<pid_t, pid_t>> livingProcessesAndParents() {
+    std::vector<std::pair<pid_t, pid_t>> found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (dirent* entry = readdir(proc)) {
+        pid_t pid = atoi(entry->d_name);
+        if (pid <= 0) continue;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        size_t end = line.rfind(')');  // the name in parentheses may hold anything
+        if (end == std::string::npos) continue;
+        std::istringstream rest(line.substr(end + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (state != 'Z') found.push_back({pid, parent});
+    }
+    closedir(proc);
+    return found;
+}
+
+// Every process below `root`, however deep.
+std::set<pid_t> descendantsOf(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> all = livingProcessesAndParents();
+    std::set<pid_t> below;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [pid, parent] : all)
+            if ((parent == root || below.count(parent)) && below.insert(pid).second) grew = true;
+    }
+    return below;
 }
 }  // namespace
 
@@ -28,7 +69,27 @@ TmuxPane::TmuxPane(int columns, int rows, const std::string& command) {
     open(columns, rows, "sh -c " + shellQuote(command));
 }
 
-TmuxPane::~TmuxPane() { close(); }
+// A test that ends with its program still running ends the program as a person would, with
+// SIGTERM, before the terminal goes: a program built with the sanitizers that is hung up
+// while its leak check runs can lose the check's stop to the SIGCONT of the hang-up and then
+// spin for ever (seen: tolvek-console-demo processes left at 100 % CPU by parallel runs).
+// What has not ended within the bound is killed.
+TmuxPane::~TmuxPane() {
+    if (open_) endPrograms();
+    close();
+}
+
+void TmuxPane::endPrograms() {
+    pid_t shell = atoi(format("#{pane_pid}").c_str());
+    if (shell <= 0) return;
+    std::set<pid_t> programs = descendantsOf(shell);
+    for (pid_t pid : programs) kill(pid, SIGTERM);
+    for (int step = 0; step < kWaitSteps && !programs.empty(); step++) {
+        usleep(kStepMicros / 5);
+        programs = descendantsOf(shell);
+    }
+    for (pid_t pid : programs) kill(pid, SIGKILL);
+}
 
 void TmuxPane::open(int columns, int rows, const std::string& command) {
     server_ = newServerName();

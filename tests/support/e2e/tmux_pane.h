@@ -12,7 +12,7 @@ public:
     TmuxPane(int columns, int rows);
     // A pane of columns x rows running command under /bin/sh.
     TmuxPane(int columns, int rows, const std::string& command);
-    ~TmuxPane();  // close()
+    ~TmuxPane();  // ends what still runs in the pane, then close()
 
     void typeLine(const std::string& commandLine);  // then Enter
     void typeText(const std::string& text);         // literal text, no Enter
@@ -28,6 +28,7 @@ public:
 
 private:
     void open(int columns, int rows, const std::string& command);
+    void endPrograms();
     std::string tmux(const std::string& arguments);
     std::string server_;
     bool open_ = false;
