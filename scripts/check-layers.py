@@ -20,6 +20,9 @@
    scope with the name of one of production code's: one executable links both, and two
    classes of one name break the one-definition rule silently. Types in an anonymous or a
    named namespace are their own.
+6. The PC (everything under platform/) includes nothing of the program: the machine and its
+   backends know only pc.h's side of it. The two entry files that call the program's main,
+   one for each PC, are the only way in.
 
 Each breach is one line, "path:line: rule: what". A breach named in KNOWN_BREACHES is
 printed as a warning with its reason and does not fail the check; one that no longer
@@ -41,6 +44,7 @@ TEST_DIRS = ("tests", "bench", "fuzz", "platform/testing")
 MACHINE_KNOWERS = ("platform/host/machine/", "platform/host/startup/", "platform/host/calls/",
                    "platform/host/main.cpp", "platform/testing/")
 SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".S")
+PROGRAM_ENTRIES = ("platform/host/main.cpp", "platform/dos/gate_main.cpp")
 
 STANDARD_HEADERS = set("""
 assert.h complex.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h math.h
@@ -191,6 +195,18 @@ def check_current_machine(root, report):
                                       f"pc.h calls: hand the code what it needs instead")
 
 
+def check_platform(root, report):
+    program = tuple(d + "/" for d in PROGRAM_DIRS)
+    for path in sources(root, "platform"):
+        if path in PROGRAM_ENTRIES:
+            continue
+        for line, kind, name in includes(root, path):
+            if kind == '"' and name.startswith(program):
+                report.breach(path, line, "platform-include", name,
+                              f"the PC includes the program's {name}: only the entry files "
+                              f"{' and '.join(PROGRAM_ENTRIES)} call into the program")
+
+
 # Comments, string and character literals, and preprocessor lines, each as blank as long:
 # what is left has the braces of the code only, on its own lines.
 CODE_NOISE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|^[ \t]*#[^\n]*',
@@ -240,6 +256,7 @@ def check(root):
     check_production(root, report)
     check_current_machine(root, report)
     check_test_type_clashes(root, report)
+    check_platform(root, report)
     return report
 
 
@@ -255,6 +272,9 @@ SELF_TEST_TREE = {
     "platform/shared/uses_test.cpp": '#include "tests/support/fixture.h"\n',
     "platform/host/dos/service.cpp": "void f() { machine().safePoint(); }\n",
     "platform/host/calls/entry.cpp": "void g() { machine().safePoint(); }\n",
+    "platform/host/main.cpp": '#include "gate/gate_flow.h"\n',
+    "platform/host/console/knows.cpp": '#include "session/shared_state.h"\n',
+    "platform/host/line/knows.cpp": '#include <unistd.h>\n#include "term/output.h"\n',
     "platform/host/machine/host_clock.h": "class HostClock : public Clock {\n};\nstruct Own {};\n",
     "tests/rig.h": ('// struct Own {\n#include "x.h"\nstruct HostClock : Clock {\n};\n'
                     'namespace {\nstruct Own {};\n}\nnamespace bench {\nclass HostClock {};\n}\n'
@@ -269,6 +289,8 @@ SELF_TEST_EXPECTED = {
     ("platform/shared/uses_test.cpp", 1, "test-include", "tests/support/fixture.h"),
     ("platform/host/dos/service.cpp", 1, "current-machine", "machine"),
     ("tests/rig.h", 3, "test-type-clash", "HostClock"),
+    ("platform/host/console/knows.cpp", 1, "platform-include", "session/shared_state.h"),
+    ("platform/host/line/knows.cpp", 2, "platform-include", "term/output.h"),
 }
 
 
