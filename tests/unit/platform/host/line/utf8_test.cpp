@@ -41,10 +41,17 @@ struct Utf8Socket {
         }
         return got;
     }
+    // What the caller's end holds once the line has written all of it: finish() returns
+    // when the last byte is in the socket, so nothing more is waited for.
     std::string sent(const std::string& bytes) {
         line->send(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         line->finish(1000);
-        return peerRead(sv[1], 4096, 100);
+        std::string got;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = recv(sv[1], buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            got.append(buffer, size_t(n));
+        return got;
     }
 };
 
