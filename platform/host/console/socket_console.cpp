@@ -170,10 +170,19 @@ int64_t SocketConsole::nextDeadline() {
     return lastFlushMicros_ + FLUSH_INTERVAL_MICROS;
 }
 
+// A client that has closed its end but whose hang-up the node has not read yet (it reads
+// the socket only while it has room for keys) is gone: one who attaches right after a
+// detach, or after tolvek-console --list, is not told that a console is attached.
+void SocketConsole::dropClientIfGone() {
+    uint8_t byte;
+    if (attached() && recv(clientFd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) dropClient();
+}
+
 void SocketConsole::acceptClients() {
     for (int i = 0; i < ACCEPTS_PER_SERVICE; i++) {
         int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
+        dropClientIfGone();
         if (!peerIsOurUser(fd)) {
             sendNoticeAndClose(fd, FRAME_REFUSED, kOtherUserNotice);
         } else if (attached()) {

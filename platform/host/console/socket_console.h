@@ -51,6 +51,7 @@ private:
     void flush(int64_t nowMicros);
     void writePending();
     void dropClient();
+    void dropClientIfGone();
     void closeAll();
 
     std::string path_;

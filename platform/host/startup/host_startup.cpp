@@ -16,6 +16,7 @@
 #include "platform/host/machine/exit_signals.h"
 #include "platform/host/machine/host_clock.h"
 #include "platform/host/machine/machine.h"
+#include "platform/host/startup/command_options.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ std::unique_ptr<ConsoleBackend> openConsoleAroundTheLines(Machine& pc) {
 }  // namespace
 
 void runOnHostMachine(int argc, char** argv, ProgramMain program) {
+    answerCommandOptions(argc, argv);
     // A caller who hangs up must not kill the process: the line notices and drops DCD.
     signal(SIGPIPE, SIG_IGN);
     installExitSignals();
