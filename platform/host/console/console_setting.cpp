@@ -61,11 +61,12 @@ bool terminalIsUsable(const std::function<bool(int)>& wiredToComPort, std::strin
         return false;
     }
     bool callers = wiredToComPort(terminal.in);
-    bool drawable = callers || terminalTypeKnown(terminal.out);
+    std::string why;
+    bool drawable = callers || terminalCanBeDrawnOn(terminal.out, &why);
     close(terminal.in);
     close(terminal.out);
     if (callers) *error = kCallersTerminal;
-    else if (!drawable) *error = "TOLVEK_CONSOLE=tty: " + unknownTerminalType() + kRunHeadless;
+    else if (!drawable) *error = "TOLVEK_CONSOLE=tty: " + why + kRunHeadless;
     return !callers && drawable;
 }
 
@@ -112,6 +113,18 @@ bool checkConsoleTerminal(const ConsoleChoice& choice,
     if (choice.kind == ConsoleChoice::Default && !defaultIsTty(wiredToComPort)) return true;
     if (!consoleUsesTerminal(choice)) return true;
     return terminalIsUsable(wiredToComPort, error);
+}
+
+bool consoleLeavesSomeoneToAnswer(const ConsoleChoice& choice,
+                                  const std::function<bool(int)>& wiredToComPort,
+                                  bool anyComPortWired, std::string* error) {
+    if (choice.kind != ConsoleChoice::Default || anyComPortWired || defaultIsTty(wiredToComPort))
+        return true;
+    *error = "no terminal to be the console (standard input and output are not one) and no "
+             "COM port wired: nobody could see or answer this node. Run it in a terminal, "
+             "wire the caller's line (TOLVEK_COM1=...), or choose a headless console "
+             "(TOLVEK_CONSOLE=none, dump:FILE or socket:PATH)";
+    return false;
 }
 
 std::unique_ptr<ConsoleBackend> openConsole(const ConsoleChoice& choice,

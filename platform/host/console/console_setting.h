@@ -35,6 +35,14 @@ bool consoleUsesTerminal(const ConsoleChoice& choice);
 bool checkConsoleTerminal(const ConsoleChoice& choice,
                           const std::function<bool(int fd)>& wiredToComPort, std::string* error);
 
+// Unset TOLVEK_CONSOLE without a terminal means none: with no COM port wired either, nobody
+// could see the node or type to it, and a local session would wait out the caller's
+// inactivity limit unseen. False and the reason then, so that start-up refuses at once; an
+// explicit none, dump: or socket: console is the operator's own choice and passes.
+bool consoleLeavesSomeoneToAnswer(const ConsoleChoice& choice,
+                                  const std::function<bool(int fd)>& wiredToComPort,
+                                  bool anyComPortWired, std::string* error);
+
 // Opens the console. Null and a one-line reason on failure.
 std::unique_ptr<ConsoleBackend> openConsole(const ConsoleChoice& choice,
                                             const std::function<bool(int fd)>& wiredToComPort,

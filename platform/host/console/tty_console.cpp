@@ -104,9 +104,10 @@ bool TtyConsole::start(std::string* error) {
     tcgetattr(outFd_, &gSavedModes);
     gTtyFd = outFd_;
     catchResize();
-    if (terminalTypeKnown(outFd_)) screen_ = newterm(nullptr, out_, in_);
+    std::string why = "ncurses cannot start on the terminal";
+    if (terminalCanBeDrawnOn(outFd_, &why)) screen_ = newterm(nullptr, out_, in_);
     if (!screen_) {
-        *error = unknownTerminalType();
+        *error = why;
         gTtyFd = -1;
         return false;
     }

@@ -52,6 +52,11 @@ std::unique_ptr<ConsoleBackend> openConsoleAroundTheLines(Machine& pc) {
         !parseConsoleSetting(getenv("TOLVEK_CONSOLE"), &choice, &error))
         failStartup(pc, error);
     auto wiredBySettings = [&ports](int fd) { return comSettingsWireDescriptor(ports, fd); };
+    bool anyComPortWired = false;
+    for (const ComSetting& port : ports.port)
+        if (port.wiring != ComWiring::None) anyComPortWired = true;
+    if (!consoleLeavesSomeoneToAnswer(choice, wiredBySettings, anyComPortWired, &error))
+        failStartup(pc, error);
     std::unique_ptr<ConsoleBackend> console;
     if (!consoleUsesTerminal(choice)) {
         console = openConsole(choice, wiredBySettings, &error);

@@ -62,6 +62,14 @@ TEST_F(TerminalAccess, ATerminalThatCannotBeDrawnOnIsAnErrorNotAHeadlessRun) {
         << console.screen();
 }
 
+// A terminal that cannot move its cursor would get the screen as one garbled line.
+TEST_F(TerminalAccess, ATerminalWithoutCursorAddressingIsRefused) {
+    console.run(tolvek("TERM=dumb"));
+    EXPECT_EQ(console.exitCode(), 1) << console.screen();
+    EXPECT_TRUE(has(console.screen(), "the terminal type dumb cannot move the cursor"))
+        << console.screen();
+}
+
 // Found before a listen: port waits, not when the caller has come: the node would wait on,
 // and the caller be dropped as soon as he arrived.
 TEST_F(TerminalAccess, ATerminalThatCannotBeDrawnOnIsRefusedBeforeTheWaitForACaller) {

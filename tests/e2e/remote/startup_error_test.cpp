@@ -56,4 +56,27 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// A local session started without a terminal (as from cron or a service) and without a
+// caller's line: nobody could see or answer it, so it is refused at once instead of waiting
+// out the four-minute inactivity limit unseen. A headless console named outright is the
+// operator's choice and runs.
+TEST(HeadlessStartup, WithNoTerminalAndNoLineTheNodeIsRefusedAtOnce) {
+    GateDirectory dir;
+    dir.write("TOLVEK.CNF",
+              "BBS\r\nTest BBS\r\n0\r\n0\r\n0\r\nHELLO.TXT\r\nOn you go\r\n0\r\n\r\n\r\n");
+    dir.write("BBS/DOOR.SYS", "COM0:\r\n");
+    std::string start = "cd " + shellQuote(dir.path()) +
+                        " && TOLVEK_DRIVE_C=" + shellQuote(dir.path()) + " setsid ";
+    int errorlevel = -2;
+    std::string err = commandOutput(
+        start + shellQuote(TOLVEK_BINARY) + " TOLVEK.CNF 2>&1 >/dev/null </dev/null", &errorlevel);
+    EXPECT_EQ(errorlevel, 1);
+    EXPECT_NE(err.find("tolvek: no terminal to be the console"), std::string::npos) << err;
+    EXPECT_NE(err.find("TOLVEK_CONSOLE=none"), std::string::npos) << err;
+    err = commandOutput(start + "env TOLVEK_CONSOLE=none " + shellQuote(TOLVEK_BINARY) +
+                            " TOLVEK.CNF 2>&1 >/dev/null </dev/null",
+                        &errorlevel);
+    EXPECT_EQ(errorlevel, 0) << err;  // no text file: sent back at once
+}
+
 }  // namespace
