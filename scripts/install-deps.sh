@@ -1,10 +1,16 @@
 #!/bin/sh
 # Installs the Debian packages that a make target needs, when any is missing:
 #   sh scripts/install-deps.sh [GROUP...]     (default: build)
+#   sh scripts/install-deps.sh --list [GROUP...]  prints the groups' packages, installs nothing
 #   build        make, make demo, make package: the compiler, CMake, ncurses, libtelnet,
 #                and `file`, which the Debian package's generator uses
 #   check        make check and make bench add GoogleTest, tmux, python3-pyte, a telnet client,
-#                DOSBox and clang-format (the FormatCheck test)
+#                socat, DOSBox, clang-format (the FormatCheck test), lintian (the package's
+#                check) and systemd (systemd-socket-activate, for the socket units' test).
+#                Every program a test starts comes from these groups: make check runs the
+#                tests with a PATH of only what a fresh machine and the groups give
+#                (scripts/test-path.py), so a program missing here fails the test that
+#                starts it.
 #   format       make format adds clang-format
 #   fuzz         make fuzz adds clang (the libFuzzer targets)
 #   screenshots  make screenshots adds tmux, python3 and ansilove
@@ -14,11 +20,17 @@
 # Runs apt-get as root, or through sudo; without either it prints the line to run as root.
 set -e
 BUILD="build-essential cmake ninja-build pkg-config libncurses-dev libtelnet-dev file"
-CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet dosbox clang-format"
+CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet socat dosbox clang-format
+lintian systemd"
 FORMAT="clang-format"
 FUZZ="clang"
 SCREENSHOTS="tmux python3 ansilove"
 
+listOnly=0
+if [ "${1:-}" = --list ]; then
+  listOnly=1
+  shift
+fi
 [ $# -gt 0 ] || set -- build
 wanted="$BUILD"
 for group in "$@"; do
@@ -35,6 +47,11 @@ for group in "$@"; do
     ;;
   esac
 done
+
+if [ $listOnly = 1 ]; then
+  for p in $wanted; do echo "$p"; done
+  exit 0
+fi
 
 missing=""
 for p in $wanted; do
