@@ -102,6 +102,10 @@ int dosFclose(DosFile* f);
 int dosFgetc(DosFile* f);          // next byte 0-255, or -1 at the end (text: Ctrl-Z ends)
 int dosUngetc(int c, DosFile* f);  // one byte of push-back
 char* dosFgets(char* buf, int size, DosFile* f);  // as fgets: at most size - 1 bytes, keeps LF
+// As fread: up to count items of size bytes, read as dosFgetc would read them one by one
+// (text mode: CR LF as LF, a Ctrl-Z ends); returns the whole items read, 0 at the end. It
+// gives fewer when the file has no more ready (a pipe), rather than wait for them.
+size_t dosFread(void* buf, size_t size, size_t count, DosFile* f);
 int dosFeof(DosFile* f);
 void dosRewind(DosFile* f);  // seek to the first byte, clears end-of-file
 int dosFputc(int c, DosFile* f);

@@ -234,6 +234,14 @@ char* dosFgets(char* buf, int size, DosFile* f) {
     return (n == 0 && size > 1) ? nullptr : buf;
 }
 
+size_t dosFread(void* buf, size_t size, size_t count, DosFile* f) {
+    if (!isOpen(f) || !buf || size == 0 || count > SIZE_MAX / size) return 0;
+    char* out = (char*)buf;
+    size_t n = 0;
+    for (int c; n < size * count && (c = dosFgetc(f)) >= 0;) out[n++] = (char)c;
+    return n / size;
+}
+
 int dosFeof(DosFile* f) { return isOpen(f) && f->eof ? 1 : 0; }
 
 void dosRewind(DosFile* f) {

@@ -61,6 +61,13 @@ int memcmp(const void* a, const void* b, size_t count) {
     return 0;
 }
 
+void* memchr(const void* s, int value, size_t count) {
+    const unsigned char* p = (const unsigned char*)s;
+    for (size_t i = 0; i < count; i++)
+        if (p[i] == (unsigned char)value) return (void*)(p + i);
+    return nullptr;
+}
+
 int isdigit(int c) { return c >= '0' && c <= '9'; }
 int isxdigit(int c) { return isdigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int isspace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

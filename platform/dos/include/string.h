@@ -13,6 +13,7 @@ void* memset(void* to, int value, size_t count);
 void* memcpy(void* to, const void* from, size_t count);
 void* memmove(void* to, const void* from, size_t count);
 int memcmp(const void* a, const void* b, size_t count);
+void* memchr(const void* s, int value, size_t count);
 }
 
 #endif

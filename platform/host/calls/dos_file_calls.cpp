@@ -49,6 +49,16 @@ char* dosFgets(char* buf, int size, DosFile* f) {
     return (n == 0 && size > 1) ? nullptr : buf;
 }
 
+// A block read is a DOS call that may take a while, and a safe point as INT 21h is: what
+// the program sent before it reaches the caller first, and the machine's housekeeping goes
+// on while a large file is read.
+size_t dosFread(void* buf, size_t size, size_t count, DosFile* f) {
+    machine().safePoint();
+    machine().sendQueuedOutput();
+    if (!openStream(f) || !buf || size == 0 || count > SIZE_MAX / size) return 0;
+    return f->read(static_cast<char*>(buf), size * count) / size;
+}
+
 int dosFeof(DosFile* f) { return openStream(f) && f->atEnd() ? 1 : 0; }
 
 void dosRewind(DosFile* f) {

@@ -1,5 +1,9 @@
 #include "platform/host/dos/dos_stream.h"
 
+#include <string.h>
+
+#include <algorithm>
+
 #include "platform/pc.h"
 
 enum : char { CR = '\r', LF = '\n', CTRL_Z = 0x1A };
@@ -56,6 +60,58 @@ int DosFile::getc() {
     }
     if (c == CR && rawPeek() == LF) return rawGet();
     return c;
+}
+
+// Whole runs between CRs are copied at once; a CR at the end of the buffer, and anything
+// else that getc() decides byte by byte, goes through getc().
+size_t DosFile::read(char* out, size_t size) {
+    if (writing_) return 0;
+    // A file read in blocks is read ahead in large ones, unless the program gave a buffer.
+    if (buffer_ == own_.data() && size_ < DOS_STREAM_BLOCK_BUFFER && pos_ == len_ &&
+        pushback_ < 0) {
+        own_.resize(DOS_STREAM_BLOCK_BUFFER);
+        buffer_ = own_.data();
+        size_ = own_.size();
+    }
+    size_t n = 0;
+    while (n < size) {
+        if (pushback_ < 0 && !ended_ && pos_ < len_) {
+            n += takeText(out + n, size - n);
+            if (n == size || (pos_ == len_ && n > 0)) break;
+        }
+        int c = getc();
+        if (c < 0) break;
+        out[n++] = char(c);
+    }
+    return n;
+}
+
+// Copies from the buffer while no byte needs getc()'s judgement: in text mode up to a
+// Ctrl-Z, and a CR only when the byte after it is in the buffer too.
+size_t DosFile::takeText(char* out, size_t size) {
+    const char* from = buffer_ + pos_;
+    size_t avail = std::min(len_ - pos_, size);
+    if (!text_) {
+        memcpy(out, from, avail);
+        pos_ += avail;
+        return avail;
+    }
+    if (const void* z = memchr(from, CTRL_Z, avail))
+        avail = size_t(static_cast<const char*>(z) - from);
+    size_t n = 0, i = 0;
+    while (i < avail) {
+        const void* cr = memchr(from + i, CR, avail - i);
+        size_t run = cr ? size_t(static_cast<const char*>(cr) - from) - i : avail - i;
+        memcpy(out + n, from + i, run);
+        n += run;
+        i += run;
+        if (!cr) break;
+        if (pos_ + i + 1 >= len_) break;  // the byte after the CR is not read yet
+        if (from[i + 1] == LF) i++;       // CR LF reads as LF
+        out[n++] = from[i++];
+    }
+    pos_ += i;
+    return n;
 }
 
 int DosFile::ungetc(int c) {

@@ -10,11 +10,16 @@
 #include "platform/host/dos/dos_handles.h"
 
 enum { DOS_STREAM_BUFFER = 512 };
+// A stream read in blocks reads ahead this much from its file at a time.
+enum { DOS_STREAM_BLOCK_BUFFER = 65536 };
 
 struct DosFile {
     DosFile(DosHandles& handles, int handle, bool text, bool writing);
 
     int getc();  // 0-255, or -1 at the end or on an error
+    // Up to `size` bytes, the same as that many getc() calls would give; fewer at the end, on
+    // an error, or when more would take a second read of the file (a pipe may have no more).
+    size_t read(char* out, size_t size);
     int ungetc(int c);
     int putc(int c);                           // c, or -1 when the write failed
     int putBytes(const char* s, size_t size);  // 0, or -1
@@ -28,6 +33,7 @@ struct DosFile {
 
 private:
     int rawGet();
+    size_t takeText(char* out, size_t size);
     int rawPeek();
     bool refill();
     int putRaw(char c);

@@ -32,6 +32,9 @@ public:
     virtual int64_t timedDeadline() { return INT64_MAX; }
     // Does the timed work due by `nowMicros`, a precise reading.
     virtual void serviceTimed(int64_t nowMicros) { (void)nowMicros; }
+    // The machine is about to do host work that may take a while (a large disk read): what
+    // the program has sent goes out now instead of waiting for a flush timer.
+    virtual void sendQueued() {}
     // The program ends: send what is still queued and close. Called once, before exit.
     virtual void shutdown() {}
 };

@@ -277,6 +277,10 @@ void Machine::goIdle() {
     safePoint();
 }
 
+void Machine::sendQueuedOutput() {
+    forEachSource(sources_, [](HostSource* s) { s->sendQueued(); });
+}
+
 void Machine::presentScreen() { presentAt(clock_->coarseMicros()); }
 
 void Machine::presentAt(int64_t now) {

@@ -101,6 +101,10 @@ public:
     [[noreturn]] void exitProgram(int code);
     void setExitAction(std::function<void(int)> action) { exitAction_ = std::move(action); }
 
+    // A DOS call that may keep the host busy for a while (a block read of a file): what the
+    // program has sent to its caller goes out first.
+    void sendQueuedOutput();
+
     // The screen as the BIOS has it, to the console backend now.
     void presentScreen();
 

@@ -62,6 +62,43 @@ TEST(DosStreams, CrLfSplitAcrossBufferFillsIsStillOneLineEnd) {
     });
 }
 
+// Block reads give what byte reads give, whatever the blocks' size and the buffer's: CRs at
+// the ends of blocks and buffers, CR CR LF, a lone CR, a push-back, the Ctrl-Z's end.
+TEST(DosStreams, BlockReadsGiveWhatByteReadsGive) {
+    std::string text;
+    for (int i = 0; i < 300; i++)
+        text += i % 7 == 0 ? "a\r\r\n" : i % 5 == 0 ? "b\rc\n" : "line\r\n";
+    text += "\r\x1A after the end\r\n";
+    TestMachine pc;
+    pc.writeFile("LIST.TXT", text);
+    pc.run([&] {
+        for (const char* mode : {"rt", "rb"}) {
+            DosFile* f = dosFopen("LIST.TXT", mode);
+            std::string expected = readBytes(f);
+            dosFclose(f);
+            for (size_t bufferSize : {0, 3, 64}) {
+                for (size_t block : {1, 2, 5, 13, 512, 100000}) {
+                    f = dosFopen("LIST.TXT", mode);
+                    std::vector<char> buffer(bufferSize);
+                    if (bufferSize) {
+                        ASSERT_EQ(dosSetBuffer(f, buffer.data(), bufferSize), 0);
+                    }
+                    EXPECT_EQ(dosFgetc(f), expected[0]);
+                    EXPECT_EQ(dosUngetc(expected[0], f), expected[0]);
+                    std::string got;
+                    std::vector<char> out(block);
+                    for (size_t n; (n = dosFread(out.data(), 1, block, f)) > 0;)
+                        got.append(out.data(), n);
+                    EXPECT_EQ(got, expected)
+                        << mode << " buffer " << bufferSize << " block " << block;
+                    EXPECT_TRUE(dosFeof(f));
+                    dosFclose(f);
+                }
+            }
+        }
+    });
+}
+
 TEST(DosStreams, ByteModeReadsEveryByteAsItIs) {
     TestMachine pc;
     pc.writeFile("GATE.TXT", kMixedEnds);
