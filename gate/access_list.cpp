@@ -39,17 +39,58 @@ static CreateResult createList(const char* path) {
     return LIST_CREATED;
 }
 
-// Each piece loses its line feed. Only a line feed goes: a last line without one (as an
+enum { LIST_BLOCK = 4096 };  // the list is read this much at a time
+
+// A piece as dosFgets hands it over, compared as the text it would then hold: up to a NUL
+// byte, and without its line feed. Only a line feed goes: a last line without one (as an
 // editor may leave it) keeps every character, so that "JOHN DOES" there neither refuses
 // JOHN DOES nor admits JOHN DOE. A piece cut from a longer line is longer than any name.
+static int pieceMatches(const char* piece, size_t size, const char* name, size_t nameSize,
+                        int mayHoldNul) {
+    const char* nul = mayHoldNul ? (const char*)memchr(piece, '\0', size) : nullptr;
+    if (nul) size = (size_t)(nul - piece);
+    else if (piece[size - 1] == '\n') size--;
+    return size == nameSize && sameBytesIgnoringCase(piece, name, size);
+}
+
+// The list is read in blocks and cut into the pieces that reading it with dosFgets, a piece
+// of at most LIST_PIECE characters at a time, would give; a piece that a block's end cuts
+// is carried into the next block.
 static int listHolds(DosFile* f, const char* name) {
-    char piece[LIST_PIECE + 1];
-    while (dosFgets(piece, sizeof piece, f) && piece[0] != LIST_END_MARK) {
-        size_t n = strlen(piece);
-        if (n > 0 && piece[n - 1] == '\n') piece[n - 1] = '\0';
-        if (sameTextIgnoringCase(piece, name)) return 1;
+    static char block[LIST_BLOCK];
+    char carried[LIST_PIECE];
+    size_t have = 0;  // bytes of a piece begun in the last block
+    size_t nameSize = strlen(name);
+    size_t got;
+    while ((got = dosFread(block, 1, sizeof block, f)) > 0) {
+        int blockHoldsNul = memchr(block, '\0', got) != nullptr;
+        const char* at = block;
+        const char* end = block + got;
+        while (at < end) {
+            size_t room = LIST_PIECE - have;
+            size_t span = room < (size_t)(end - at) ? room : (size_t)(end - at);
+            const char* lineFeed = (const char*)memchr(at, '\n', span);
+            if (!lineFeed && span < room) {  // the piece goes on in the next block
+                memcpy(carried + have, at, span);
+                have += span;
+                break;
+            }
+            size_t size = lineFeed ? (size_t)(lineFeed + 1 - at) : span;
+            const char* piece = at;
+            at += size;
+            if (have > 0) {
+                memcpy(carried + have, piece, size);
+                piece = carried;
+                size += have;
+                have = 0;
+            }
+            if (piece[0] == LIST_END_MARK) return 0;
+            if (pieceMatches(piece, size, name, nameSize, blockHoldsNul || piece == carried))
+                return 1;
+        }
     }
-    return 0;
+    return have > 0 && carried[0] != LIST_END_MARK &&
+           pieceMatches(carried, have, name, nameSize, 1);
 }
 
 int checkAccessList(const char* path) {

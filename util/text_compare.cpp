@@ -4,6 +4,12 @@
 
 static int foldCase(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
+int sameBytesIgnoringCase(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; i++)
+        if (foldCase((unsigned char)a[i]) != foldCase((unsigned char)b[i])) return 0;
+    return 1;
+}
+
 int sameTextIgnoringCase(const char* a, const char* b) {
     for (;; a++, b++) {
         if (foldCase((unsigned char)*a) != foldCase((unsigned char)*b)) return 0;

@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                  PROCEED},
         ListCase{"BinaryThenTheName", binaryBytes() + "\r\nJOHN DOE\r\n", "JOHN DOE", PROCEED},
         ListCase{"CtrlZEndsTheList", "ALICE\r\n\x1a\r\nJOHN DOE\r\n", "JOHN DOE", DENIED},
+        ListCase{"RestOfALongLineBeginningWithATabEndsTheList",
+                 std::string(98, 'A') + "\tX\r\nJOHN DOE\r\n", "JOHN DOE", DENIED},
+        ListCase{"LineEndsAtANulByte", std::string("ALICE\r\nJOHN DOE\0junk\r\n", 23), "JOHN DOE",
+                 PROCEED},
         ListCase{"CarriageReturnWithoutLineFeed", "ALICE\rJOHN DOE\r\n", "JOHN DOE", DENIED},
         ListCase{"MissingListIsCreatedAndTheCallerRefused", std::nullopt, "JOHN DOE", DENIED}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
