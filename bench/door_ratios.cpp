@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -447,18 +448,27 @@ void accessList(const std::string& scratch) {
 
 }  // namespace
 
-int main() {
+// With arguments, only the figures named: startup, idle, typing, display, list.
+int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     signal(SIGPIPE, SIG_IGN);
+    auto wanted = [&](const char* part) {
+        if (argc < 2) return true;
+        for (int i = 1; i < argc; i++)
+            if (strcmp(argv[i], part) == 0) return true;
+        return false;
+    };
     GateDirectory scratch;
     std::string small = scratch.path() + "/SMALL.TXT";
     std::ofstream(small, std::ios::binary) << "hello\r\n";
     GateFiles password(2, "hello\r\n");
-    startupToFirstByte(password, small);
-    idleNodes(1, password, small, 5);
-    idleNodes(256, password, small, 5);
-    typing(password, small);
-    megabyteFile(scratch.path());
-    accessList(scratch.path());
+    if (wanted("startup")) startupToFirstByte(password, small);
+    if (wanted("idle")) {
+        idleNodes(1, password, small, 5);
+        idleNodes(256, password, small, 5);
+    }
+    if (wanted("typing")) typing(password, small);
+    if (wanted("display")) megabyteFile(scratch.path());
+    if (wanted("list")) accessList(scratch.path());
     return 0;
 }
