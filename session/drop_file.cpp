@@ -27,6 +27,13 @@ static int readShort(TextReader* r, int16_t* field) {
     return result;
 }
 
+// A count that means "this many or more": a number beyond the field is its nearest end,
+// not the low 16 bits of it (99999 lines a page must not come out as -31073).
+static void readSaturatedShort(TextReader* r, int16_t* field) {
+    int32_t value;
+    if (readDecimalSaturated(r, INT16_MIN, INT16_MAX, &value) == READ_OK) *field = (int16_t)value;
+}
+
 static int readLong(TextReader* r, int32_t* field) {
     int32_t value;
     int result = readDecimal(r, &value);
@@ -127,7 +134,7 @@ static void readCaller(TextReader* r) {
     readShort(r, &SessionInfo.minutesLeft);
     char graphics[TOKEN_SIZE];
     if (readWord(r, graphics, TOKEN_SIZE - 1) == READ_OK) ansiMode = strcmp(graphics, "GR") == 0;
-    readShort(r, &pageLength);
+    readSaturatedShort(r, &pageLength);
     readFlag(r, &SessionInfo.expertMode);
     skipLine(r, LINE_READ_LIMIT);
 }

@@ -52,22 +52,27 @@ int readWord(TextReader* r, char* out, int capacity) {
     return READ_OK;
 }
 
-// Accumulates digits from first on; the byte that ends them is given back.
-static uint32_t takeDigits(TextReader* r, int first, uint32_t base) {
+// Accumulates digits from first on, wrapping in 32 bits; the byte that ends them is given
+// back. *tooLong is set when the digits say more than 32 bits hold.
+static uint32_t takeDigits(TextReader* r, int first, uint32_t base, int* tooLong) {
     uint32_t value = 0;
     int c = first;
+    *tooLong = 0;
     while (base == 16 ? isHexDigit(c) : isDecimalDigit(c)) {
-        value = value * base + (uint32_t)hexValue(c);
+        uint32_t digit = (uint32_t)hexValue(c);
+        if (value > (UINT32_MAX - digit) / base) *tooLong = 1;
+        value = value * base + digit;
         c = nextByte(r);
     }
     giveBack(r, c);
     return value;
 }
 
-int readDecimal(TextReader* r, int32_t* value) {
+// The sign and the magnitude of a decimal number, as readDecimal reads it.
+static int readSignedDigits(TextReader* r, int* negative, uint32_t* magnitude, int* tooLong) {
     int c = skipWhite(r);
     if (c < 0) return READ_END;
-    int negative = 0;
+    *negative = 0;
     if (c == '+' || c == '-') {
         int d = nextByte(r);
         if (!isDecimalDigit(d)) {
@@ -75,14 +80,35 @@ int readDecimal(TextReader* r, int32_t* value) {
             giveBack(r, c);
             return READ_NOTHING;
         }
-        negative = c == '-';
+        *negative = c == '-';
         c = d;
     } else if (!isDecimalDigit(c)) {
         giveBack(r, c);
         return READ_NOTHING;
     }
-    uint32_t magnitude = takeDigits(r, c, 10);
-    *value = (int32_t)(negative ? 0u - magnitude : magnitude);
+    *magnitude = takeDigits(r, c, 10, tooLong);
+    return READ_OK;
+}
+
+int readDecimal(TextReader* r, int32_t* value) {
+    int negative, tooLong;
+    uint32_t magnitude;
+    int result = readSignedDigits(r, &negative, &magnitude, &tooLong);
+    if (result == READ_OK) *value = (int32_t)(negative ? 0u - magnitude : magnitude);
+    return result;
+}
+
+int readDecimalSaturated(TextReader* r, int32_t low, int32_t high, int32_t* value) {
+    int negative, tooLong;
+    uint32_t magnitude;
+    int result = readSignedDigits(r, &negative, &magnitude, &tooLong);
+    if (result != READ_OK) return result;
+    if (negative && magnitude != 0) {
+        uint32_t room = low < 0 ? 0u - (uint32_t)low : 0;  // how far below 0 the range goes
+        *value = tooLong || magnitude > room ? low : (int32_t)(0u - magnitude);
+    } else {
+        *value = tooLong || magnitude > (uint32_t)high ? high : (int32_t)magnitude;
+    }
     return READ_OK;
 }
 
@@ -109,7 +135,8 @@ int readHex(TextReader* r, uint32_t* value) {
         giveBack(r, c);
         return READ_NOTHING;
     }
-    *value = takeDigits(r, c, 16);
+    int tooLong;
+    *value = takeDigits(r, c, 16, &tooLong);
     return READ_OK;
 }
 

@@ -34,6 +34,9 @@ int readWord(TextReader* r, char* out, int capacity);
 // Skips white space, then an optional sign and decimal digits. Overlong numbers wrap as
 // 32-bit arithmetic does; the caller narrows the value to its field.
 int readDecimal(TextReader* r, int32_t* value);
+// As readDecimal, with a number outside low to high (however many digits it has) taken as
+// the nearer end of the range.
+int readDecimalSaturated(TextReader* r, int32_t low, int32_t high, int32_t* value);
 // Skips white space, then hexadecimal digits, optionally behind 0x or 0X.
 int readHex(TextReader* r, uint32_t* value);
 

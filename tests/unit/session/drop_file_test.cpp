@@ -207,6 +207,26 @@ const DropCase kCases[] = {
          EXPECT_EQ(SessionInfo.defaultColour, 14);
          EXPECT_EQ(SessionInfo.nodeNumber, 0);
      }},
+    // A page length beyond 16 bits is the longest page there is, not its low 16 bits
+    // (99999 would be -31073, every line a prompt); the number after it is still read.
+    {"PageLengthPastTheFieldIsItsLargest",
+     [](DropFile& d, ConfigFile&, TestMachine&) {
+         d.set(L::PAGE_LENGTH, "99999");
+         d.set(static_cast<L::Line>(22), "Y");  // expert mode
+     },
+     [] {
+         EXPECT_EQ(pageLength, 32767);
+         EXPECT_EQ(SessionInfo.expertMode, 1);
+     }},
+    {"PageLengthOfTwentyDigitsIsItsLargest",
+     [](DropFile& d, ConfigFile&, TestMachine&) { d.set(L::PAGE_LENGTH, "99999999999999999999"); },
+     [] { EXPECT_EQ(pageLength, 32767); }},
+    {"PageLengthBelowTheFieldIsItsSmallest",
+     [](DropFile& d, ConfigFile&, TestMachine&) { d.set(L::PAGE_LENGTH, "-4294967297"); },
+     [] { EXPECT_EQ(pageLength, -32768); }},
+    {"PageLengthMinusOneStays",
+     [](DropFile& d, ConfigFile&, TestMachine&) { d.set(L::PAGE_LENGTH, "-1"); },
+     [] { EXPECT_EQ(pageLength, -1); }},
     {"CtrlZEndsTheFileInTheBasePart",
      [](DropFile& d, ConfigFile&, TestMachine&) { d.set(L::USER_NAME, "JOHN\x1aSMITH"); },
      [] {
