@@ -126,12 +126,14 @@ static void actOnOperatorKey(void) {
     if (keyboardPeek(&character, &scan) && isOperatorPeekKey(scan)) readKey();
 }
 
+// N stops the display before its newline goes out: that newline ends a line too, and with a
+// page of one line (or a page length no count reaches) it is itself a page boundary.
 static void askMore(void) {
     int16_t answer = morePrompt(promptStyle);
     if (answer == 'N') {
-        newLines(1);
         pagingStop = 1;
         nonStop = 0;
+        newLines(1);
     } else if (answer == 'C') {
         nonStop = 1;
     } else if (answer == 'R') {
@@ -139,10 +141,17 @@ static void askMore(void) {
     }
 }
 
+// Set for the whole of a page prompt, its answer's output included. Whatever a prompt sends
+// or lets happen (its answer's newline, a chat or a status page from the operator's keys)
+// ends lines through moreCheck, and a page boundary there would open a prompt inside the
+// prompt, without end. While it is set moreCheck returns at once, so a prompt is never
+// entered from inside a prompt and the stack holds at most one.
+static uint8_t pagePromptOpen;
+
 // The closing lines of an ending page nowhere: a page prompt there would wait for a key and
 // check the limits, which would end the session again.
 void moreCheck(void) {
-    if (sessionEnding) return;
+    if (sessionEnding || pagePromptOpen) return;
     lineCount++;
     actOnOperatorKey();
     if (lineCount < pageLength) return;
@@ -151,9 +160,11 @@ void moreCheck(void) {
     if (nonStop && keyPending() != 0 && isAbortKey(readKey())) nonStop = 0;
     if (nonStop) return;
     lastActivity = dosTime();
-    if (!pagingOn) return;
+    if (!pagingOn || pagingStop) return;
+    pagePromptOpen = 1;
     showCursor(1);
     if (promptStyle == PROMPT_ANY_KEY) pressAnyKey();
     else askMore();
     showCursor(0);
+    pagePromptOpen = 0;
 }

@@ -233,4 +233,58 @@ INSTANTIATE_TEST_SUITE_P(Calls, BothBuilds, testing::ValuesIn(cases()),
                              return info.param.name;
                          });
 
+// A caller who answers N to MORE again and again, with a page length of one line or of -1
+// (every line a boundary): the first N ends the display, and the rest are typed ahead into
+// the any-key prompt of the notice mode, where the first of them answers. The answer's own
+// newline must not open a prompt inside the prompt. A page length past what 16 bits hold
+// is as long as a page can be, not its low 16 bits (99999 would be -31073): no prompt in
+// five lines, and the N's answer the any-key prompt.
+struct NoAgainCase {
+    const char* name;
+    const char* pageLength;
+    const char* typedAt;
+    int morePrompts;
+    const char* lastLineShown;
+};
+
+class NoAgainAndAgain : public testing::TestWithParam<NoAgainCase> {};
+
+int countOf(const std::string& haystack, const std::string& needle) {
+    int n = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + 1))
+        n++;
+    return n;
+}
+
+TEST_P(NoAgainAndAgain, TheFirstNoEndsTheDisplayOnBothBuilds) {
+    std::string missing = dosBoxMissing();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    DropFile drop = DropFile().remote(2).ansi(false);
+    drop.set(DropFile::PAGE_LENGTH, GetParam().pageLength);
+    DriveSetup setup = gateFiles(ConfigFile().mode(0), drop, numberedLines(5));
+    CallScript script = remoteCall({callerTypes(GetParam().typedAt, std::string(1000, 'N'))});
+    auto dos = std::async(std::launch::async, [&] { return runInDosBox(setup, script); });
+    CallOutcome onLinux = runOnLinux(setup, script);
+    CallOutcome onDos = dos.get();
+
+    EXPECT_EQ(onLinux.exitCode, 157);
+    EXPECT_EQ(onDos.exitCode, 157);
+    EXPECT_EQ(countOf(onLinux.received, "MORE - "), GetParam().morePrompts)
+        << onLinux.received.substr(0, 2000);
+    EXPECT_EQ(onDos.received, onLinux.received);
+    std::string last = GetParam().lastLineShown;
+    EXPECT_NE(onLinux.received.find("Line " + last), std::string::npos);
+    std::string next = "Line 0" + std::to_string(std::stoi(last) + 1);
+    EXPECT_EQ(onLinux.received.find(next), std::string::npos);
+    EXPECT_NE(onLinux.received.find("Welcome to the door."), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageLengths, NoAgainAndAgain,
+    testing::Values(NoAgainCase{"OneLine", "1", "MORE - ", 1, "01"},
+                    NoAgainCase{"MinusOne", "-1", "MORE - ", 1, "01"},
+                    NoAgainCase{"PastSixteenBits", "99999", "Press [Any Key]", 0, "05"}),
+    [](const testing::TestParamInfo<NoAgainCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
