@@ -195,7 +195,7 @@ void SocketConsole::acceptClients() {
 
 void SocketConsole::admit(int fd) {
     clientFd_ = fd;
-    in_.next();
+    in_.reset();
     out_.clear();
     outWritten_ = 0;
     appendHello(out_);
@@ -267,7 +267,7 @@ void SocketConsole::dropClient() {
     clientFd_ = -1;
     out_.clear();
     outWritten_ = 0;
-    in_.next();
+    in_.reset();
     // Keys already taken from the client stay queued: they were typed before it left.
 }
 

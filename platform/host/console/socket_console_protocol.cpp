@@ -225,4 +225,9 @@ Frame FrameReader::frame() const {
 
 void FrameReader::next() { filled_ = 0; }
 
+void FrameReader::reset() {
+    filled_ = 0;
+    broken_ = false;
+}
+
 }  // namespace consolewire

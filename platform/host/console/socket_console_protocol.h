@@ -94,6 +94,8 @@ public:
     bool frameReady() const;
     Frame frame() const;
     void next();  // done with the ready frame
+    // A new stream (the next client): nothing held, and what the last one broke is forgotten.
+    void reset();
     // The stream announced a frame longer than the bound: the peer is not to be trusted.
     bool broken() const { return broken_; }
 

@@ -339,7 +339,8 @@ TEST_F(SocketConsoleTest, ShutdownSendsTheFinalScreenThenTheEndAndRemovesTheSock
 }
 
 // What a client may send: a key frame exactly; anything else ends its attachment.
-TEST_F(SocketConsoleTest, AClientSendingAnythingButKeyFramesIsDropped) {
+// Only the client that broke the protocol goes: the next one is served as the first was.
+TEST_F(SocketConsoleTest, AClientSendingAnythingButKeyFramesIsDroppedAndTheNextIsServed) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -360,6 +361,14 @@ TEST_F(SocketConsoleTest, AClientSendingAnythingButKeyFramesIsDropped) {
         EXPECT_FALSE(console->attached()) << c.what;
         KeyStroke key;
         EXPECT_FALSE(console->takeKey(&key)) << c.what;
+
+        ConsoleClient next(*console, path);
+        ASSERT_TRUE(next.waitFor(FRAME_SNAPSHOT)) << c.what;
+        next.sendKey({SCAN_F10, 0, false});
+        pump(*console, 2);
+        EXPECT_TRUE(console->attached()) << "the client after " << c.what;
+        ASSERT_TRUE(console->takeKey(&key)) << "the client after " << c.what;
+        EXPECT_EQ(key.scan, SCAN_F10);
     }
 }
 
