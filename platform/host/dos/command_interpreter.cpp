@@ -18,6 +18,10 @@ namespace {
 
 const char kBackspace = 0x08;  // what TERM=ansi says the Backspace key sends
 const size_t kReadChunk = 4096;
+// How long the child's programs have after each of SIGHUP and SIGTERM before the next,
+// and after SIGKILL before they are left to the system.
+const int kGroupWaitMillis = 500;
+const int kGroupPollMillis = 10;
 enum { EXEC_FAILED = 127, SIGNALLED_BASE = 128 };
 
 // A child program on a pseudo-terminal, serviced by the machine like any host source: its
@@ -34,16 +38,22 @@ public:
     }
     void service(int64_t) override { pump(); }
     int64_t nextDeadline() override { return INT64_MAX; }
+    // The program is ending while the child runs: its stack, and this child with it, is
+    // left behind by exit(), so the child's programs are ended here.
+    void shutdown() override { endGroup(); }
 
     bool pump();               // true when bytes moved either way
     bool readOutput();         // true when a block of output was shown
     bool reaped(int* status);  // the child has ended
+    void endGroup();
 
 private:
     bool sendKeys();
+    bool groupGone(int waitMillis);
 
     const ChildHost& host_;
     pid_t pid_ = -1;
+    pid_t group_ = -1;  // the child leads its own session and process group
     int master_ = -1;
     bool hungUp_ = false;
     std::string unsent_;    // the rest of a key the terminal had no room for
@@ -91,17 +101,40 @@ bool PtyChild::start(const std::vector<std::string>& argv) {
     ssize_t n = pid_ > 0 ? read(report[0], &err, sizeof err) : -1;
     close(report[0]);
     if (pid_ < 0) return false;
+    group_ = pid_;
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     return n == 0;  // the exec closed the report pipe without a word
 }
 
 PtyChild::~PtyChild() {
+    endGroup();
     if (master_ >= 0) close(master_);
-    if (pid_ > 0) {
-        kill(pid_, SIGHUP);
-        waitpid(pid_, nullptr, 0);
+}
+
+// True once no program is left in the child's group, within waitMillis. The child itself is
+// reaped here when it ends, or as a zombie it would keep the group alive.
+bool PtyChild::groupGone(int waitMillis) {
+    for (int waited = 0;; waited += kGroupPollMillis) {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+        if (killpg(group_, 0) != 0 && errno == ESRCH) return true;
+        if (waited >= waitMillis) return false;
+        usleep(kGroupPollMillis * 1000);
     }
+}
+
+// Everything the interpreter started ends with it, as on DOS, where nothing runs on after
+// COMMAND: a hang-up as from a closing terminal, then SIGTERM, then SIGKILL, each after a
+// bounded wait. Programs that made process groups of their own (an interactive shell's
+// jobs) get the hang-up when the terminal's master closes.
+void PtyChild::endGroup() {
+    if (group_ <= 0) return;
+    for (int sig : {SIGHUP, SIGTERM, SIGKILL}) {
+        if (killpg(group_, sig) != 0 && errno == ESRCH) break;
+        if (groupGone(kGroupWaitMillis)) break;
+    }
+    group_ = -1;
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
 }
 
 // One block at a time: a child that prints without pause would otherwise keep the machine
@@ -202,6 +235,7 @@ int runCommandInterpreter(const char* commandLine, const ChildHost& host) {
         host.safePoint();
         host.noteProgress(child.pump());
     }
+    child.endGroup();                             // so that what is left to read has an end
     while (child.readOutput()) host.safePoint();  // what it wrote just before it ended
     host.console.dropSequence();
     host.safePoint();
