@@ -8,6 +8,7 @@
 #include "session/status_lines.h"
 #include "term/chat.h"
 #include "term/output.h"
+#include "util/saturate.h"
 
 enum { TIME_STEP_MINUTES = 5, LINE_ENDED = 13 };
 
@@ -38,8 +39,8 @@ int16_t operatorKey(int16_t code) {
     case KEY_HOME: return showPage(STATUS_PAGE_MAIN);
     case KEY_END: return showPage(STATUS_PAGE_KEY_HELP);
     case KEY_PGDN: return showPage(STATUS_PAGE_CALLER_INFO);
-    case KEY_UP: timeAdjust = (int16_t)(timeAdjust + TIME_STEP_MINUTES); return KEY_NONE;
-    case KEY_DOWN: timeAdjust = (int16_t)(timeAdjust - TIME_STEP_MINUTES); return KEY_NONE;
+    case KEY_UP: timeAdjust = saturateShort(timeAdjust + TIME_STEP_MINUTES); return KEY_NONE;
+    case KEY_DOWN: timeAdjust = saturateShort(timeAdjust - TIME_STEP_MINUTES); return KEY_NONE;
     case KEY_CTRL_F10: return KEY_CTRL_F10;
     default: return KEY_NONE;  // other keys without a character, and character 255
     }

@@ -8,6 +8,7 @@
 #include "session/shared_state.h"
 #include "term/delays.h"
 #include "term/output.h"
+#include "util/saturate.h"
 
 int16_t minutesRemaining;
 int16_t lowTimeWarning;
@@ -22,9 +23,10 @@ void checkTimeLeft(void) {
     if (sessionEnding) return;
     if (localMode != 1 && lowTimeWarning == 0) lowTimeWarning = 1;
     int32_t now = dosTime();
-    // Whole minutes elapsed, truncated toward zero; the sum wraps in 16 bits.
+    // Whole minutes elapsed, truncated toward zero. The sum stops at the 16-bit ends: time
+    // added to a caller who has nearly all there is must not wrap round to none.
     int32_t elapsed = secondsBetween(sessionStart, now) / 60;
-    minutesRemaining = (int16_t)(elapsed + SessionInfo.minutesLeft + timeAdjust);
+    minutesRemaining = saturateShort(elapsed + SessionInfo.minutesLeft + timeAdjust);
     if (minutesRemaining <= 0) {
         sessionEnding = 1;
         sendColour(COLOUR_RED);

@@ -13,6 +13,7 @@
 #include "session/shared_state.h"
 #include "session/time_limits.h"
 #include "term/output.h"
+#include "util/saturate.h"
 
 uint8_t chatWidth;
 int8_t chatColumn;
@@ -124,7 +125,7 @@ void chatClock(int16_t start) {
         return;
     }
     chatEndTime = dosTime();
-    timeAdjust = (int16_t)(timeAdjust + (chatEndTime - chatStartTime) / SECONDS_PER_MINUTE);
+    timeAdjust = saturateShort(timeAdjust + (chatEndTime - chatStartTime) / SECONDS_PER_MINUTE);
     checkTimeLeft();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/testing/test_machine.h"
 #include "session/input_dispatch.h"
 #include "session/time_limits.h"
+#include "term/chat.h"
 #include "tests/support/program/gate_fixture.h"
 
 namespace {
@@ -117,6 +118,52 @@ TEST(TimeLimit, DownKeysToZeroEndTheSessionAtTheNextCheck) {
     EXPECT_EQ(code, 0);
     EXPECT_NE(tm.screenText().find(kExpired), std::string::npos);
 }
+
+// Adding time never takes any away, and taking time away never adds any: Up with all the
+// minutes there are, Down with the most that can be taken, a chat's credit on top of a
+// full credit. Each stops at the end of the 16-bit range instead of wrapping round.
+struct SaturationCase {
+    const char* name;
+    int16_t minutesLeft, credit;
+    uint8_t scan;  // 0: a chat of ten minutes instead of a key
+    int16_t creditAfter, remaining;
+    bool ended;
+};
+
+void PrintTo(const SaturationCase& c, std::ostream* os) { *os << c.name; }
+
+class TimeAdjustment : public ::testing::TestWithParam<SaturationCase> {};
+
+TEST_P(TimeAdjustment, StopsAtTheEndOfTheRange) {
+    const SaturationCase& c = GetParam();
+    TestMachine tm;
+    if (c.scan) tm.pressScan(c.scan);
+    int code = tm.run([&] {
+        startDoor(DoorCaller{true, c.minutesLeft});
+        timeAdjust = c.credit;
+        if (c.scan) {
+            readKey();
+        } else {
+            chatClock(1);
+            tm.advanceSeconds(600);
+            chatClock(0);
+        }
+        checkTimeLeft();
+    });
+    EXPECT_EQ(timeAdjust, c.creditAfter);
+    EXPECT_EQ(minutesRemaining, c.remaining);
+    EXPECT_EQ(tm.screenText().find(kExpired) != std::string::npos, c.ended) << tm.screenText();
+    EXPECT_EQ(code, c.ended ? 0 : +TestMachine::kReturned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TimeAdjustment,
+                         ::testing::ValuesIn(std::vector<SaturationCase>{
+                             {"UpWithAllTheMinutesThereAre", 32767, 0, 0x48, 5, 32767, false},
+                             {"UpWithTheLargestCredit", 10, 32767, 0x48, 32767, 32767, false},
+                             {"DownWithTheLargestDebit", 32767, -32766, 0x50, -32768, -1, true},
+                             {"ChatCreditOnTheLargestCredit", 10, 32765, 0, 32767, 32767, false},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Inactivity, EndsOnTheSecondAfter240) {
     TestMachine tm;
