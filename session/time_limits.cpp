@@ -3,6 +3,8 @@
 
 #include "gate/exit_codes.h"
 #include "platform/pc.h"
+#include "serial/rx_ring.h"
+#include "session/bios_keyboard.h"
 #include "session/session_info.h"
 #include "session/session_lifecycle.h"
 #include "session/shared_state.h"
@@ -40,10 +42,20 @@ void checkTimeLeft(void) {
     }
 }
 
+// Keys that came in while the program could not look (a node stopped, a machine frozen)
+// came in time: the clock alone does not end a wait that has input to take. The caller's
+// keys are in the receive ring; a local caller's are on the keyboard, which is asked only
+// then, as asking is one more poll that finds nothing.
+static int inputWaiting(void) {
+    if (!localMode) return !comEmpty();
+    uint8_t character, scan;
+    return keyboardPeek(&character, &scan);
+}
+
 void checkIdle(void) {
     if (sessionEnding) return;
     int32_t now = dosTime();
-    if (secondsBetween(now, lastActivity) > IDLE_LIMIT_SECONDS) {
+    if (secondsBetween(now, lastActivity) > IDLE_LIMIT_SECONDS && !inputWaiting()) {
         sessionEnding = 1;
         sendColour(COLOUR_RED);
         sendLine("\r\n\r\nNo Response In 4 Minutes!", 1, 1);

@@ -5,6 +5,8 @@
 #include "serial/rx_ring.h"
 #include "session/input_dispatch.h"
 #include "session/session_lifecycle.h"
+#include "session/shared_state.h"
+#include "session/time_limits.h"
 #include "term/delays.h"
 #include "tests/support/program/gate_fixture.h"
 
@@ -48,6 +50,26 @@ TEST_F(RemoteKeys, CallerBytesComeBackWithTheCaseRule) {
         for (int i = 0; i < 4; i++) got.push_back(nextKey());
     });
     EXPECT_EQ(got, (std::vector<int16_t>{'Q', 'Z', 0xE9, 27}));
+}
+
+// A node that could not run for a while (stopped, its machine frozen) while the caller
+// typed goes on with the clock long past the inactivity limit; the caller's keys came in
+// time and wait in the ring, and they are the answer, not inactivity.
+TEST_F(RemoteKeys, BytesWaitingInTheRingAreNoInactivityWhateverTheClockSays) {
+    bool alive = false;
+    int16_t key = 0;
+    int code = runSession([&] {
+        lastActivity = dosTime();
+        machine.line(2).send("y");
+        waitForCallerBytes();
+        machine.advanceSeconds(600);
+        checkIdle();
+        alive = true;
+        key = readKey();
+    });
+    EXPECT_TRUE(alive) << withoutEscapes(callerSaw());
+    EXPECT_EQ(key, 'Y');
+    EXPECT_EQ(code, +TestMachine::kReturned);
 }
 
 TEST_F(RemoteKeys, AZeroByteFromTheCallerGivesNothing) {

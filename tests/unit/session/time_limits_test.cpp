@@ -165,6 +165,25 @@ INSTANTIATE_TEST_SUITE_P(Table, TimeAdjustment,
                          }),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Keys waiting when the clock says the limit is past came in time: a node that could not
+// run for a while (stopped, frozen) finds them there on its way on.
+TEST(Inactivity, AKeyWaitingIsNoInactivityWhateverTheClockSays) {
+    TestMachine tm;
+    bool alive = false;
+    int16_t key = 0;
+    int code = tm.run([&] {
+        startDoor();
+        tm.pressKey('y');
+        tm.advanceSeconds(600);
+        checkIdle();
+        alive = true;
+        key = readKey();
+    });
+    EXPECT_TRUE(alive) << tm.screenText();
+    EXPECT_EQ(key, 'Y');
+    EXPECT_EQ(code, +TestMachine::kReturned);
+}
+
 TEST(Inactivity, EndsOnTheSecondAfter240) {
     TestMachine tm;
     bool aliveAt240 = false;
