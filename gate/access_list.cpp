@@ -25,18 +25,45 @@ static void localRefusal(const char* notice) {
     localText(notice);
 }
 
-// A list whose first line could not be written (a full disk) is removed again: kept, it
-// would stand for ever as an empty list, and the next call could not make it properly.
-// Only the file this call created is removed.
+enum {
+    NAME_SIZE = sizeof GateConfig.accessListFile,
+    TEMP_NAME_LENGTH = 12,  // "TVL" + five digits + ".TMP"
+};
+
+static int endsDirectory(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+// The new list is written under this node's own name in the list's directory first: a
+// node killed while writing leaves only that file (its next try writes over it), and two
+// nodes creating the list at once never write into one file. 0 when the name does not fit.
+static int tempNameBeside(const char* path, char* temp) {
+    size_t dirLength = strlen(path);
+    while (dirLength > 0 && !endsDirectory(path[dirLength - 1])) dirLength--;
+    if (dirLength + TEMP_NAME_LENGTH + 1 > NAME_SIZE) return 0;
+    memcpy(temp, path, dirLength);
+    char* name = temp + dirLength;
+    memcpy(name, "TVL00000.TMP", TEMP_NAME_LENGTH + 1);
+    uint16_t node = (uint16_t)SessionInfo.nodeNumber;
+    for (int digit = 7; digit >= 3; digit--, node /= 10) name[digit] = (char)('0' + node % 10);
+    return 1;
+}
+
+// The whole list, its one line written and closed, is given the list's name only if no
+// file has that name by then: the name never stands for a list half made, and a list a
+// sysop wrote meanwhile is never touched. Whatever fails, the temporary file goes again.
 static CreateResult createList(const char* path) {
-    DosFile* f = dosFopen(path, "wtx");  // create new: an existing file is never touched
-    if (!f) return dosLastError() == DOS_ERR_FILE_EXISTS ? LIST_ALREADY_THERE : LIST_NOT_CREATED;
+    char temp[NAME_SIZE];
+    if (!tempNameBeside(path, temp)) return LIST_NOT_CREATED;
+    DosFile* f = dosFopen(temp, "wt");
+    if (!f) return LIST_NOT_CREATED;
     int written = dosFputs("9999\n", f);
     if (dosFclose(f) != 0 || written != 0) {
-        dosRemove(path);
+        dosRemove(temp);
         return LIST_NOT_CREATED;
     }
-    return LIST_CREATED;
+    int err = dosRename(temp, path);
+    if (err == DOS_OK) return LIST_CREATED;
+    dosRemove(temp);
+    return err == DOS_ERR_ACCESS_DENIED ? LIST_ALREADY_THERE : LIST_NOT_CREATED;
 }
 
 enum { LIST_BLOCK = 4096 };  // the list is read this much at a time

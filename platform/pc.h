@@ -134,6 +134,9 @@ int dosLastError(void);
 // int 21h function 41h: deletes a file. Returns 0, or the DOS error code (2 when there is
 // no such file, 5 for a directory).
 int dosRemove(const char* path);
+// int 21h function 56h: gives the file `from` the name `to`, which must not exist (then it
+// fails with error 5 and both files stay as they were). Returns 0, or the DOS error code.
+int dosRename(const char* from, const char* to);
 
 // int 21h function 3Dh: open a handle with an access code (40h: read-only, deny none).
 // Returns 0 and the handle, or the DOS error code.

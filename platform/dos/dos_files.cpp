@@ -17,6 +17,7 @@ enum : uint8_t {
     DOS_WRITE = 0x40,
     DOS_DELETE = 0x41,
     DOS_SEEK = 0x42,
+    DOS_RENAME = 0x56,
     DOS_CREATE_NEW = 0x5B,
     ACCESS_READ = 0x00,
 };
@@ -139,6 +140,17 @@ int dosRemove(const char* path) {
     REGS r = {};
     r.h.ah = DOS_DELETE;
     r.x.dx = (uint16_t)(uintptr_t)path;
+    return handleCall(&r);
+}
+
+// ES is the program's own segment, as DS is: DS:DX the old name, ES:DI the new one.
+int dosRename(const char* from, const char* to) {
+    if (from == nullptr || from[0] == '\0' || to == nullptr || to[0] == '\0')
+        return fail(DOS_ERR_FILE_NOT_FOUND);
+    REGS r = {};
+    r.h.ah = DOS_RENAME;
+    r.x.dx = (uint16_t)(uintptr_t)from;
+    r.x.di = (uint16_t)(uintptr_t)to;
     return handleCall(&r);
 }
 

@@ -26,6 +26,8 @@ int dosOpenHandle(const char* path, uint8_t access, int* handle) {
 
 int dosRemove(const char* path) { return dos().removeFile(path); }
 
+int dosRename(const char* from, const char* to) { return dos().renameFile(from, to); }
+
 void dosCloseHandle(int handle) { dos().closeHandle(handle); }
 
 DosFile* dosFopen(const char* path, const char* mode) { return dos().openStream(path, mode); }

@@ -1,6 +1,8 @@
 // DosServices' handles and streams: DOS paths resolved through the drives, the handle
 // table, and the streams a program has open (any other pointer it hands in is refused).
 #include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <memory>
@@ -25,6 +27,18 @@ int resolveFile(const DosDrives& drives, const char* path, std::string* hostPath
     if (resolved.components.empty()) return DOS_ERR_ACCESS_DENIED;  // the root directory
     *hostPath = resolved.hostPath;
     return DOS_OK;
+}
+
+// A second name for the file, failing when the name is taken (DOS: access denied). A file
+// system without hard links gets a rename that refuses to replace instead.
+int linkNoReplace(const std::string& from, const std::string& to) {
+    if (link(from.c_str(), to.c_str()) == 0) return DOS_OK;
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
+        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            return DOS_OK;
+        }
+    }
+    return errno == EEXIST ? DOS_ERR_ACCESS_DENIED : dosErrorFromErrno(errno);
 }
 
 // Opens a DOS path as a handle; 0 or the DOS error code.
@@ -55,6 +69,15 @@ int DosServices::removeFile(const char* dosPath) {
     std::string hostPath;
     int err = resolveFile(impl_->drives, dosPath, &hostPath);
     if (err == DOS_OK && unlink(hostPath.c_str()) != 0) err = dosErrorFromErrno(errno);
+    return err == DOS_OK ? DOS_OK : impl_->fail(err);
+}
+
+int DosServices::renameFile(const char* fromDosPath, const char* toDosPath) {
+    std::string from, to;
+    int err = resolveFile(impl_->drives, fromDosPath, &from);
+    if (err == DOS_OK) err = resolveFile(impl_->drives, toDosPath, &to);
+    if (err == DOS_OK) err = linkNoReplace(from, to);
+    if (err == DOS_OK) unlink(from.c_str());
     return err == DOS_OK ? DOS_OK : impl_->fail(err);
 }
 

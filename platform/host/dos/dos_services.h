@@ -58,6 +58,9 @@ public:
     // only tried and closed again. 0 or the DOS error code.
     int openHandle(const char* dosPath, uint8_t access, int* handle);
     int removeFile(const char* dosPath);  // 0 or the DOS error code
+    // The new name is linked to the file before the old one goes, so a file of that name
+    // is never replaced and is never there half-made. 0 or the DOS error code.
+    int renameFile(const char* fromDosPath, const char* toDosPath);
     // A stream's handle closes with the stream only; one not open records error 6.
     void closeHandle(int handle);
 

@@ -90,8 +90,15 @@ void dosProgramMain(int argc, char** argv) {
     }
     noteBytes("  what it holds", "NEW.LST", "rb");
 
-    noteNumber("remove a file", dosRemove("NEW.LST"));
-    noteNumber("remove it again", dosRemove("NEW.LST"));
+    noteNumber("rename onto a file", dosRename("NEW.LST", "TEXT.TXT"));
+    noteBytes("  the file there is untouched", "TEXT.TXT", "rb");
+    noteBytes("  the file renamed stays", "NEW.LST", "rb");
+    noteNumber("rename to a free name", dosRename("NEW.LST", "MOVED.LST"));
+    noteBytes("  the new name holds it", "MOVED.LST", "rb");
+    noteNumber("  the old name is gone", dosOpenHandle("NEW.LST", 0x40, nullptr));
+    noteNumber("rename a missing file", dosRename("NOSUCH.TXT", "OTHER.TXT"));
+    noteNumber("remove a file", dosRemove("MOVED.LST"));
+    noteNumber("remove it again", dosRemove("MOVED.LST"));
 
     int handle = -1;
     noteNumber("handle open, read-only deny-none", dosOpenHandle("TEXT.TXT", 0x40, &handle));

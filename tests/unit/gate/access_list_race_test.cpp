@@ -98,6 +98,54 @@ TEST(AccessList, ChecksRacingANodeThatWritesTheListNeverEmptyIt) {
     EXPECT_EQ(replaced, 0) << "of " << written << " lists the node wrote";
 }
 
+// The bytes of the file at path, or false when there is none.
+bool readWhole(const std::string& path, std::string* text) {
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    text->clear();
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, size_t(n));
+    close(fd);
+    return true;
+}
+
+// Whoever looks at the list while a check creates it (a sysop's editor, another node) sees
+// no list or the whole list, never an empty or half-written one.
+TEST(AccessList, AListBeingCreatedIsNeverSeenHalfMade) {
+    TestMachine m;
+    const std::string path = m.hostPath(LIST);
+    pid_t checker = checkRepeatedlyInChild(m, 3000);
+    int seen = 0, halfMade = 0, status = 0;
+    std::string text, example;
+    while (waitpid(checker, &status, WNOHANG) == 0) {
+        if (!readWhole(path, &text)) continue;
+        seen++;
+        if (text != "9999\r\n") {
+            halfMade++;
+            example = text;
+        }
+        unlink(path.c_str());
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every check came back";
+    EXPECT_GT(seen, 0);
+    EXPECT_EQ(halfMade, 0) << "of " << seen << " lists seen, e.g. \"" << example << "\"";
+}
+
+// A node killed while it wrote a new list leaves its temporary file beside the list, never
+// an empty list; its next check writes over that file and leaves nothing behind.
+TEST(AccessList, AFileLeftByAKilledCreationIsWrittenOverAndRemoved) {
+    TestMachine m;
+    SessionInfo.nodeNumber = 7;
+    m.writeFile("TVL00007.TMP", "99");
+    int admitted = -1;
+    int code = m.run([&] { admitted = checkAs("JOHN DOE"); });
+    EXPECT_EQ(code, TestMachine::kReturned);
+    EXPECT_EQ(admitted, 0);
+    EXPECT_EQ(m.readFile(LIST), "9999\r\n");
+    EXPECT_NE(access(m.hostPath("TVL00007.TMP").c_str(), F_OK), 0);
+}
+
 TEST(AccessList, TwoChecksAtOnceAgainstAMissingListLeaveOneLine) {
     TestMachine m;
     for (int round = 0; round < 20; round++) {
