@@ -160,11 +160,32 @@ bool typedEveryCharacterOf(const std::string& typed, const char* password) {
     return true;
 }
 
-// After the last `words` only line ends follow.
+// One of the program's own control sequences at `at` (ESC [, digits and semicolons, one of
+// the final letters it uses); its length, or 0. What the caller typed or the text file holds
+// is not of this form as a rule, and is never stripped as one: an ESC [ the caller sent
+// would take the next letter of the program's own words with it.
+size_t ownSequenceAt(const std::string& bytes, size_t at) {
+    if (bytes.compare(at, 2, "\x1b[") != 0) return 0;
+    size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || strchr("mDKJH", bytes[end]) == nullptr) return 0;
+    return end + 1 - at;
+}
+
+// After the last `words`, in the bytes as they were sent, only line ends and the program's
+// own control sequences follow.
 bool endsWith(const std::string& sent, const char* words) {
     size_t at = sent.rfind(words);
     if (at == std::string::npos) return false;
-    return sent.find_first_not_of("\r\n", at + strlen(words)) == std::string::npos;
+    for (size_t i = at + strlen(words); i < sent.size();) {
+        if (sent[i] == '\r' || sent[i] == '\n') {
+            i++;
+        } else if (size_t n = ownSequenceAt(sent, i)) {
+            i += n;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 void checkVerdict(int code, const CallSetup& setup, const CallRecord& rec) {
@@ -180,7 +201,7 @@ void checkVerdict(int code, const CallSetup& setup, const CallRecord& rec) {
 
 void checkLastWords(int code, const CallSetup& setup, const CallRecord& rec, TestMachine& machine) {
     if (!setup.remote) return;
-    std::string sent = withoutEscapes(machine.line(kCom).received());
+    const std::string& sent = machine.line(kCom).received();
     if (rec.lostShown && machine.line(kCom).received().size() != rec.sentWhenLost)
         fuzzFail("bytes sent after Lost Carrier!");
     if (rec.carrierDropped) return;
