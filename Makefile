@@ -6,6 +6,9 @@
 # make bench  builds and runs the benchmarks
 # make package builds the Debian package in $(BUILD)
 # make fuzz   builds the fuzz targets with clang in $(FUZZ_BUILD) and runs each $(FUZZ_SECONDS) s
+# make fuzz-long runs each fuzz target $(FUZZ_MINUTES) min, $(FUZZ_PARALLEL) processes at a time;
+#             the grown corpora and the minimized findings stay in $(FUZZ_BUILD)/fuzz-long/
+# make fuzz-merge merges what the grown corpora add to coverage back into fuzz/corpus/
 # make screenshots renders the demo's screens into doc/screenshots/ (the README shows them)
 # make format reformats the C++ sources in place with clang-format (.clang-format); make check
 #             fails on a file that differs (the FormatCheck test)
@@ -15,10 +18,12 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_MINUTES ?= 10
+FUZZ_PARALLEL ?= 4
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure tests-configured demo dos check bench package clean fuzz screenshots \
-  format
+  format fuzz-build fuzz-long fuzz-merge
 
 all: configure
 	cmake --build $(BUILD) --target tolvek tolvek-console man-pages dos -j $(JOBS)
@@ -54,12 +59,20 @@ bench: tests-configured
 package: all
 	cd $(BUILD) && cpack -G DEB
 
-fuzz:
+fuzz-build:
 	@sh scripts/install-deps.sh check fuzz
 	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ \
 	  cmake -S . -B $(FUZZ_BUILD) -G Ninja -DTOLVEK_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
+
+fuzz: fuzz-build
 	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-long: fuzz-build
+	sh fuzz/run-long.sh $(FUZZ_BUILD) $(FUZZ_MINUTES) $(FUZZ_PARALLEL)
+
+fuzz-merge:
+	sh fuzz/run-long.sh --merge $(FUZZ_BUILD)
 
 screenshots: all
 	@sh scripts/install-deps.sh screenshots
