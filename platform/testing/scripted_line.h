@@ -40,6 +40,7 @@ public:
     void flushOutput() override {}
     size_t inputWaiting() const override { return script_.input.size(); }
     size_t takeInput(uint8_t* out, size_t max) override;
+    void dropInput() override { script_.input.clear(); }
     size_t sendRoom() const override;
     void send(const uint8_t* bytes, size_t count) override;
     size_t outputQueued() const override { return 0; }

@@ -193,8 +193,15 @@ void ComLine::moveInputPaced(int64_t now) {
     }
 }
 
+// Without carrier nothing more comes in: what the host holds for the receiver is dropped at
+// once (and anything the host reads later), so a hang-up after a long burst is seen as soon
+// as one at an idle prompt.
 void ComLine::updateModemLines() {
     ModemLines lines = backend_->modemLines();
+    if (!lines.dcd) {
+        backend_->dropInput();
+        rxBusy_ = false;
+    }
     if (transmitHeld_) lines.cts = false;
     bool same = haveLines_ && lines.cts == lines_.cts && lines.dsr == lines_.dsr &&
                 lines.ri == lines_.ri && lines.dcd == lines_.dcd;

@@ -54,16 +54,17 @@ void DescriptorLine::restore(const Descriptor& d) {
     if (d.savedFlags >= 0) fcntl(d.fd, F_SETFL, d.savedFlags);
 }
 
+// The input is watched for the peer's going even while the queue is full: a hang-up wakes
+// the idle wait whatever is still unread.
 void DescriptorLine::addPollFds(std::vector<pollfd>& fds) {
     if (!connected_) return;
-    bool wantIn = input_.room() > 0;
+    short in = short(POLLRDHUP | (input_.room() > 0 ? POLLIN : 0));
     bool wantOut = !output_.empty();
     if (inFd_ == outFd_) {
-        if (wantIn || wantOut)
-            fds.push_back(pollfd{inFd_, short((wantIn ? POLLIN : 0) | (wantOut ? POLLOUT : 0)), 0});
+        fds.push_back(pollfd{inFd_, short(in | (wantOut ? POLLOUT : 0)), 0});
         return;
     }
-    if (wantIn) fds.push_back(pollfd{inFd_, POLLIN, 0});
+    fds.push_back(pollfd{inFd_, in, 0});
     if (wantOut) fds.push_back(pollfd{outFd_, POLLOUT, 0});
 }
 
@@ -77,10 +78,13 @@ long DescriptorLine::writeSome(const uint8_t* bytes, size_t size) {
     return write(outFd_, bytes, size);
 }
 
+// A full queue leaves the rest of a burst in the host, and the end of file behind it would
+// be read only when the program has taken it all, at the line's rate: so the peer's going
+// is asked of the descriptor then.
 void DescriptorLine::readInput() {
-    uint8_t buffer[kInputLimit];
+    uint8_t buffer[kReadBlock];
     while (connected_ && input_.room() > 0) {
-        long n = readSome(buffer, input_.room());
+        long n = readSome(buffer, input_.room() < kReadBlock ? input_.room() : kReadBlock);
         if (n > 0) {
             input_.append(buffer, size_t(n));
             continue;
@@ -90,6 +94,14 @@ void DescriptorLine::readInput() {
         if (n == 0 && in_.terminal && !terminalHungUp(inFd_)) return;
         hangUp();  // end of file, reset, or the terminal's hang-up (EIO)
     }
+    if (connected_ && peerGone()) hangUp();
+}
+
+// The peer closed or reset a socket, closed a pipe's far end, or hung up a terminal, with
+// bytes of his still unread here.
+bool DescriptorLine::peerGone() const {
+    pollfd p{inFd_, POLLRDHUP, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
 }
 
 // A terminal left in polling mode (no minimum count, no time) reads 0 whenever nothing is
@@ -128,6 +140,7 @@ ModemLines DescriptorLine::modemLines() {
 void DescriptorLine::hangUp() {
     connected_ = false;
     output_.clear();
+    input_.clear();
 }
 
 void DescriptorLine::finish(int timeoutMillis) {

@@ -1,6 +1,7 @@
 // A caller on host descriptors: one for input and one for output (the same one for a
 // socket, a terminal or a pseudo-terminal's master). The carrier is on while the peer is
-// there and drops for good at end of file, hang-up, reset or any error.
+// there and drops for good at end of file, hang-up, reset or any error, also while the
+// host still holds unread bytes of his: those go with the carrier.
 //
 // A descriptor that is a terminal (a BBS runs stdio doors on a pseudo-terminal in its
 // default modes) is put in raw mode for the life of the line: the terminal itself would
@@ -27,6 +28,7 @@ public:
     void flushOutput() override;
     size_t inputWaiting() const override { return input_.size(); }
     size_t takeInput(uint8_t* out, size_t max) override { return input_.take(out, max); }
+    void dropInput() override { input_.clear(); }
     size_t sendRoom() const override;
     void send(const uint8_t* bytes, size_t count) override;
     size_t outputQueued() const override { return connected_ ? output_.size() : 0; }
@@ -37,7 +39,11 @@ public:
     int inputDescriptor() const { return inFd_; }
     int outputDescriptor() const { return outFd_; }
 
-    static const size_t kInputLimit = 4096;
+    // The host reads this far ahead of the UART, so that the end of a caller's burst, and a
+    // hang-up behind it, is seen while the program still takes the burst at the line's rate;
+    // past it (and the kernel's own buffer) the caller is held back.
+    static const size_t kInputLimit = 262144;
+    static const size_t kReadBlock = 16384;
     static const size_t kOutputLimit = 65536;
 
 protected:
@@ -56,6 +62,7 @@ private:
     static void makeRaw(Descriptor& d);
     static void restore(const Descriptor& d);
     static bool terminalHungUp(int fd);
+    bool peerGone() const;
     long readSome(uint8_t* buffer, size_t size);
     long writeSome(const uint8_t* bytes, size_t size);
 

@@ -49,9 +49,20 @@ public:
     virtual void send(const uint8_t* bytes, size_t count) = 0;
     virtual size_t outputQueued() const = 0;
 
+    // The carrier is gone, and a modem that has lost it delivers nothing more: whatever the
+    // host still holds for the UART goes, however much the caller sent before he left.
+    virtual void dropInput() {
+        uint8_t bytes[256];
+        while (inputWaiting() && takeInput(bytes, sizeof bytes) > 0) {
+        }
+    }
+
     // Whether bytes cross this line at a bit rate of their own (a real serial port). On a
     // line without one (a socket, a terminal program) a byte is there as soon as it is read.
     virtual bool hasBitTime() const { return false; }
+    // The rate the line already runs at, as the BBS or getty left a serial port; 0 for a
+    // line with no rate of its own.
+    virtual unsigned presetBitsPerSecond() const { return 0; }
 
     // The modem's status lines; DCD is the caller's connection.
     virtual ModemLines modemLines() = 0;

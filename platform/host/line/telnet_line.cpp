@@ -58,6 +58,12 @@ size_t TelnetLine::takeInput(uint8_t* out, size_t max) {
     return n;
 }
 
+// Undecoded bytes go too: a command cut in two by the hang-up is never finished.
+void TelnetLine::dropInput() {
+    input_.clear();
+    socket_->dropInput();
+}
+
 void TelnetLine::onEvent(telnet_t*, telnet_event_t* event, void* self) {
     TelnetLine* line = static_cast<TelnetLine*>(self);
     switch (event->type) {

@@ -24,6 +24,7 @@ public:
     void finish(int timeoutMillis) override { socket_->finish(timeoutMillis); }
     size_t inputWaiting() const override { return input_.size(); }
     size_t takeInput(uint8_t* out, size_t max) override;
+    void dropInput() override;
     size_t sendRoom() const override;
     void send(const uint8_t* bytes, size_t count) override;
     size_t outputQueued() const override { return socket_->outputQueued(); }

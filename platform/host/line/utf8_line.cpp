@@ -41,6 +41,12 @@ size_t Utf8Line::takeInput(uint8_t* out, size_t max) {
     return n;
 }
 
+void Utf8Line::dropInput() {
+    input_.clear();
+    pending_ = 0;
+    inner_->dropInput();
+}
+
 // A byte of the inner line gives at most one byte here, so each needs one byte of room.
 void Utf8Line::decode() {
     uint8_t raw[256];

@@ -20,10 +20,12 @@ public:
     void flushOutput() override { inner_->flushOutput(); }
     size_t inputWaiting() const override { return input_.size(); }
     size_t takeInput(uint8_t* out, size_t max) override;
+    void dropInput() override;
     size_t sendRoom() const override;
     void send(const uint8_t* bytes, size_t count) override;
     size_t outputQueued() const override { return inner_->outputQueued(); }
     bool hasBitTime() const override { return inner_->hasBitTime(); }
+    unsigned presetBitsPerSecond() const override { return inner_->presetBitsPerSecond(); }
     ModemLines modemLines() override { return inner_->modemLines(); }
     void setModemOutputs(bool dtr, bool rts) override { inner_->setModemOutputs(dtr, rts); }
     void setLineParameters(const LineParameters& p) override { inner_->setLineParameters(p); }
