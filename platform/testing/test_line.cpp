@@ -49,6 +49,7 @@ TestLine& attachTestLine(Machine& m, int comNumber, const TestLineOptions& optio
     wiring.irq = options.irq >= 0 ? options.irq : standardComIrq(comNumber);
     wiring.uart16450 = options.uart16450;
     wiring.paced = options.paced;
+    wiring.rate = options.rate;
     auto caller = std::make_unique<ScriptedCaller>(comNumber);
     caller->script.bitTime = options.serialPort;
     installComPort(m, comNumber, wiring, std::make_unique<ScriptedLine>(caller->script));

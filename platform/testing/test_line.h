@@ -21,6 +21,7 @@ struct TestLineOptions {
     // A real serial port rather than a socket: the chip keeps its own time-out, and bytes the
     // host already has go into the receiver as fast as it takes them.
     bool serialPort = false;
+    unsigned rate = 0;  // the sysop's rate= for the port; 0: the line's own (115200)
 };
 
 class TestLine {

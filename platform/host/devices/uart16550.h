@@ -155,10 +155,14 @@ public:
     uint16_t divisor() const { return s_.divisor; }
     uint8_t lineControl() const { return s_.lcr; }
     uint8_t modemControl() const { return s_.mcr; }
+    // The rate the port holds when the program takes it over, as whoever had it last left it
+    // (the firmware, the BBS, the line's own speed); set before the program runs.
+    void leaveDivisor(uint16_t divisor) { s_.divisor = divisor; }
 
 private:
     // The port as PC firmware leaves it at power-on: 2400 bit/s, 8 data bits, no parity,
-    // one stop bit. A driver that finds no divisor for its rate keeps this one.
+    // one stop bit. A driver that finds no divisor for its rate keeps the rate the port was
+    // left at (leaveDivisor).
     static const uint16_t kPowerOnDivisor = UART_BASE_BAUD / 2400;
     static const uint8_t kPowerOnLineControl = 0x03;
 

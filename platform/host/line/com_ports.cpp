@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/host/devices/uart16550.h"
@@ -92,6 +93,17 @@ std::unique_ptr<LineBackend> openBackend(int comNumber, const ComSetting& s, std
     return backend;
 }
 
+// The divisor nearest a rate, within what the latch holds.
+uint16_t divisorNearest(unsigned bitsPerSecond) {
+    unsigned divisor = (UART_BASE_BAUD + bitsPerSecond / 2) / bitsPerSecond;
+    return uint16_t(std::clamp(divisor, 1u, 65535u));
+}
+
+uint16_t divisorLeft(const ComPortWiring& wiring, const LineBackend& backend) {
+    unsigned rate = wiring.rate ? wiring.rate : backend.presetBitsPerSecond();
+    return rate ? divisorNearest(rate) : 1;
+}
+
 }  // namespace
 
 ComLine& installComPort(Machine& m, int comNumber, const ComPortWiring& wiring,
@@ -101,6 +113,11 @@ ComLine& installComPort(Machine& m, int comNumber, const ComPortWiring& wiring,
     slot.machine = &m;
     slot.uart = std::make_unique<Uart16550>(wiring.base, wiring.irq, !wiring.uart16450, m.irqs(),
                                             m.clock());
+    uint16_t divisor = divisorLeft(wiring, *backend);
+    slot.uart->leaveDivisor(divisor);
+    // A rate the sysop set is the line's from the start, as if the BBS had set it.
+    if (wiring.rate)
+        backend->setLineParameters(decodeLineParameters(divisor, slot.uart->lineControl()));
     ComLineHooks hooks{[&m] { m.noteIdlePoll(); }, [&m] { m.noteActivity(); }};
     slot.line = std::make_unique<ComLine>(*slot.uart, std::move(backend), wiring.paced, m.clock(),
                                           hooks);
@@ -143,7 +160,8 @@ bool installComPorts(Machine& m, const ComSettings& settings, std::string* error
             *error = "TOLVEK_COM" + std::to_string(com) + ": " + *error;
             return false;
         }
-        installComPort(m, com, {setting.base, setting.irq, setting.uart16450, setting.paced},
+        installComPort(m, com,
+                       {setting.base, setting.irq, setting.uart16450, setting.paced, setting.rate},
                        std::move(backend));
         slots[com - 1].files = callerFiles(setting);
     }

@@ -20,10 +20,13 @@ struct ComPortWiring {
     int irq;
     bool uart16450;
     bool paced;
+    unsigned rate = 0;  // bit/s the port is left at; 0: the line's own, else 115200
 };
 
 // Puts a UART on the bus at wiring.base, raising wiring.irq, with its far side on
-// backend; whatever the port had before is removed first.
+// backend; whatever the port had before is removed first. The port holds the rate the BBS
+// would have left a high-speed line at: wiring.rate when given, else the rate the line
+// runs at already (a serial port's speed), else 115200 bit/s (divisor 1); 8N1 either way.
 ComLine& installComPort(Machine& m, int comNumber, const ComPortWiring& wiring,
                         std::unique_ptr<LineBackend> backend);
 // The UART of a wired port, or null.

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/host/devices/uart16550.h"
+
 namespace {
 
 const uint16_t kBases[] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
@@ -91,6 +93,17 @@ bool parseOption(const std::string& option, ComSetting* out, std::string* refusa
             return false;
         }
         out->irq = int(value);
+    } else if (option.rfind("rate=", 0) == 0 &&
+               parseNumber(option.substr(5), 10, 99999999, &value)) {
+        // The latch holds a 16-bit divisor: 2 bit/s is the slowest rate it gives.
+        if (value == 0 || value > long(UART_BASE_BAUD) || UART_BASE_BAUD % value != 0 ||
+            UART_BASE_BAUD / value > 0xFFFF) {
+            *refusal = "no divisor of the UART's clock gives " + std::to_string(value) +
+                       " bit/s (a rate is 115200 divided by a whole number: 115200, 57600, " +
+                       "38400, 19200, 14400, 9600, ...)";
+            return false;
+        }
+        out->rate = unsigned(value);
     } else return false;
     return true;
 }
@@ -126,7 +139,8 @@ bool parseComSetting(int comNumber, const std::string& text, ComSetting* out, st
         if (!parseOption(parts[i], out, &refusal)) {
             *error = name + ": " +
                      partFault(parts[i], refusal, "option",
-                               "telnet, paced, clocal, utf8, uart=16450, base=HEX, irq=2-7");
+                               "telnet, paced, clocal, utf8, uart=16450, base=HEX, irq=2-7, "
+                               "rate=N");
             return false;
         }
     }

@@ -1,6 +1,6 @@
 // What a TOLVEK_COMn value asks for: none | stdio | fd:N | tcp:HOST:PORT |
 // listen:HOST:PORT | tty:DEVICE | pty, then options after commas: telnet, paced, clocal,
-// utf8, uart=16450, base=HEX, irq=N.
+// utf8, uart=16450, base=HEX, irq=N, rate=N.
 #ifndef TOLVEK_HOST_COM_SETTING_H
 #define TOLVEK_HOST_COM_SETTING_H
 
@@ -19,6 +19,7 @@ struct ComSetting {
     bool telnet = false, paced = false, clocal = false, utf8 = false, uart16450 = false;
     uint16_t base = 0;
     int irq = 0;
+    unsigned rate = 0;  // 0: as the line is (a serial port's speed, else 115200)
 };
 
 // COM1 3F8h IRQ 4, COM2 2F8h IRQ 3, COM3 3E8h IRQ 4, COM4 2E8h IRQ 3.

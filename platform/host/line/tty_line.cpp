@@ -37,6 +37,13 @@ speed_t nearestSpeed(unsigned baud) {
     return best->speed;
 }
 
+// The rate of a termios speed; 0 for one the table lacks.
+unsigned speedRate(speed_t speed) {
+    for (const SpeedName& s : kSpeeds)
+        if (s.speed == speed) return s.baud;
+    return 0;
+}
+
 // Mark and space parity are stick parity (CMSPAR), odd for mark. On a five-bit word the
 // host's serial driver, like the UART, makes CSTOPB one and a half stop bits.
 tcflag_t frameFlags(const LineParameters& p) {
@@ -55,13 +62,18 @@ tcflag_t frameFlags(const LineParameters& p) {
 
 class TtyLine : public DescriptorLine {
 public:
-    TtyLine(int fd, bool clocal) : DescriptorLine(fd, fd, true), clocal_(clocal) { readModem(); }
+    TtyLine(int fd, bool clocal, unsigned preset)
+        : DescriptorLine(fd, fd, true), clocal_(clocal), preset_(preset) {
+        readModem();
+    }
 
     void readInput() override {
         DescriptorLine::readInput();
         readModem();
     }
     bool hasBitTime() const override { return true; }
+    // The port's speed as the BBS or getty left it.
+    unsigned presetBitsPerSecond() const override { return preset_; }
     ModemLines modemLines() override {
         ModemLines lines = modem_;
         lines.dcd = connected() && (clocal_ || modem_.dcd);
@@ -98,6 +110,7 @@ private:
         modem_.ri = bits & TIOCM_RNG;
     }
     bool clocal_;
+    unsigned preset_;
     ModemLines modem_;
 };
 
@@ -119,5 +132,5 @@ std::unique_ptr<LineBackend> openTtyLine(const std::string& device, bool clocal,
     if (clocal) t.c_cflag |= CLOCAL;
     else t.c_cflag &= ~CLOCAL;
     tcsetattr(fd, TCSANOW, &t);
-    return std::make_unique<TtyLine>(fd, clocal);
+    return std::make_unique<TtyLine>(fd, clocal, speedRate(cfgetospeed(&t)));
 }

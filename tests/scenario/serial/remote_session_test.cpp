@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/host/devices/uart16550.h"
+#include "platform/host/line/com_ports.h"
 #include "tests/support/program/gate_fixture.h"
 
 using ::testing::HasSubstr;
@@ -39,6 +41,8 @@ TEST_F(RemoteSession, HangUpAtThePasswordPromptEndsTheCallWithExitZero) {
     EXPECT_THAT(callerSaw(), Not(HasSubstr("Returning to")));
 }
 
+// The BBS handed over a high-speed line: the port stays at it (115200 bit/s on a socket),
+// so a paste comes in at that rate, not at the firmware's 2400.
 TEST_F(RemoteSession, ARateWithoutADivisorKeepsTheBbsSettings) {
     dropFile.remote(2, 2400);
     dropFile.set(DropFile::PORT_RATE, "57600");
@@ -46,6 +50,8 @@ TEST_F(RemoteSession, ARateWithoutADivisorKeepsTheBbsSettings) {
     machine.whenScreenShows("Press [Any Key]", [&] { line.send("x"); });
     EXPECT_EQ(runGate(), 157);
     EXPECT_EQ(line.baud(), 0u) << "no divisor was written";
+    EXPECT_EQ(comPortUart(2)->divisor(), 1);
+    EXPECT_EQ(comPortUart(2)->lineControl(), 0x03);
     EXPECT_THAT(callerSaw(), HasSubstr("Welcome to the door."));
 }
 

@@ -244,6 +244,32 @@ TEST_F(TtyLine, DivisorLatchAndLineControlSetTheTerminalsSpeedAndFrame) {
     EXPECT_EQ("at", rig->peerReceives(master, 2));
 }
 
+// A serial port is found at the speed the BBS or getty left it at, and the UART powers on
+// there; a speed the table lacks counts as none.
+TEST(TtyLinePreset, TheTerminalsOwnSpeedIsTheLinesRate) {
+    struct Case {
+        speed_t speed;
+        unsigned rate;
+    };
+    for (Case c : {Case{B9600, 9600}, Case{B57600, 57600}, Case{B230400, 0}}) {
+        int master, slave;
+        char name[64];
+        ASSERT_EQ(0, openpty(&master, &slave, name, nullptr, nullptr));
+        termios t{};
+        tcgetattr(slave, &t);
+        cfsetispeed(&t, c.speed);
+        cfsetospeed(&t, c.speed);
+        tcsetattr(slave, TCSANOW, &t);
+        std::string error;
+        std::unique_ptr<LineBackend> line = openTtyLine(name, true, &error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_EQ(c.rate, line->presetBitsPerSecond());
+        line.reset();
+        close(master);
+        close(slave);
+    }
+}
+
 // The pseudo-terminal clears PARENB but keeps PARODD and CMSPAR as told, so the kind of
 // parity shows: mark and space parity are stick parity, not odd and even.
 TEST_F(TtyLine, EachParityReachesTheTerminalsFrame) {

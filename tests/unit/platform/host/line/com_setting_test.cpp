@@ -30,6 +30,10 @@ TEST(ComSetting, EachWiringAndOptionIsRead) {
     ASSERT_TRUE(parseComSetting(4, "fd:5", &s, &error));
     EXPECT_EQ(5, s.fd);
     EXPECT_EQ(0x2E8, s.base);
+    ASSERT_TRUE(parseComSetting(1, "listen:127.0.0.1:23,rate=14400", &s, &error)) << error;
+    EXPECT_EQ(14400u, s.rate);
+    ASSERT_TRUE(parseComSetting(1, "stdio", &s, &error));
+    EXPECT_EQ(0u, s.rate);  // the line's own rate, else 115200
     for (const char* plain : {"none", "stdio", "pty"})
         EXPECT_TRUE(parseComSetting(1, plain, &s, &error));
 }
@@ -68,7 +72,12 @@ TEST(ComSetting, ValuesThatCannotWorkAreRefusedWithTheirReason) {
                    Case{"tcp:bbs.example:0", "port 0 is no port"},
                    Case{"stdio,irq=0", "\"irq=0\": a COM port raises IRQ 2 to 7"},
                    Case{"stdio,irq=1", "a COM port raises IRQ 2 to 7"},
-                   Case{"listen:127.0.0.1:23,irq=15", "a COM port raises IRQ 2 to 7"}}) {
+                   Case{"listen:127.0.0.1:23,irq=15", "a COM port raises IRQ 2 to 7"},
+                   Case{"stdio,rate=14401",
+                        "\"rate=14401\": no divisor of the UART's clock gives 14401 bit/s"},
+                   Case{"stdio,rate=230400", "no divisor of the UART's clock gives 230400"},
+                   Case{"stdio,rate=0", "no divisor of the UART's clock gives 0 bit/s"},
+                   Case{"stdio,rate=110", "no divisor"}, Case{"stdio,rate=1", "no divisor"}}) {
         ComSetting s;
         std::string error;
         EXPECT_FALSE(parseComSetting(1, c.text, &s, &error)) << c.text;
@@ -83,6 +92,10 @@ TEST(ComSetting, ValuesThatCannotWorkAreRefusedWithTheirReason) {
     ASSERT_TRUE(parseComSetting(1, "tcp:127.0.0.1:65535,irq=7", &s, &error)) << error;
     EXPECT_EQ(65535, s.port);
     EXPECT_EQ(7, s.irq);
+    for (unsigned rate : {115200u, 300u, 2u}) {
+        ASSERT_TRUE(parseComSetting(1, "stdio,rate=" + std::to_string(rate), &s, &error)) << error;
+        EXPECT_EQ(rate, s.rate);
+    }
 }
 
 }  // namespace
