@@ -1,7 +1,8 @@
-// The receive interrupt and the ring it fills. The handler is the only writer of head; the
-// main line takes bytes at tail without masking interrupts, relying on each pointer being
-// read and written whole. The ring holds size - 1 bytes: when it is full the newest byte
-// goes in and the oldest unread one is dropped.
+// The receive interrupt and the ring it fills. The handler is the only writer of head; tail
+// has two, the main line taking a byte and the handler dropping the oldest one when the ring
+// overflows, so the main line takes its byte with interrupts masked. The ring holds
+// size - 1 bytes: when it is full the newest byte goes in and the oldest unread one is
+// dropped.
 #include "serial/rx_ring.h"
 
 #include "serial/com_port.h"
@@ -37,14 +38,22 @@ void comReceiveIsr(union REGS* r) {
     pcOut(PIC_COMMAND_PORT, PIC_EOI);
 }
 
-// A hang-up is noticed before a byte is taken, even when bytes are still waiting.
+// A hang-up is noticed before a byte is taken, even when bytes are still waiting. An
+// interrupt between reading tail and writing it back, with the ring overflowing meanwhile,
+// would put back a tail from before the overflow: a full ring would then seem to hold k - 2
+// bytes of the k that came in. Masked, the take is a few instructions; a byte that arrives
+// meanwhile waits in the UART.
 int16_t comGetByte(void) {
     if (!portOpen) return -1;
     comCheckCarrier();
+    int16_t byte = -1;
+    pcDisable();
     uint8_t* tail = rxRing.tail;
-    if (rxRing.head == tail) return -1;
-    uint8_t byte = *tail;
-    rxRing.tail = nextSlot(tail);  // one store: tail never rests on end
+    if (rxRing.head != tail) {
+        byte = *tail;
+        rxRing.tail = nextSlot(tail);  // one store: tail never rests on end
+    }
+    pcEnable();
     return byte;
 }
 

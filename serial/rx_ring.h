@@ -11,7 +11,7 @@ struct RxRing {
     uint8_t* start;
     uint8_t* end;
     uint8_t* volatile head;  // written by the interrupt handler only (and by comFlush)
-    uint8_t* volatile tail;  // the oldest unread byte
+    uint8_t* volatile tail;  // the oldest unread byte; the handler moves it on overflow
 };
 extern RxRing rxRing;
 
