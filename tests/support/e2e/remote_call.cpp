@@ -218,6 +218,10 @@ void Caller::hangUp() {
     fd_ = -1;
 }
 
+void Caller::closeSending() {
+    if (fd_ >= 0) shutdown(fd_, SHUT_WR);
+}
+
 void Caller::dropLine() {
     if (fd_ < 0) return;
     linger hard{1, 0};
@@ -226,8 +230,17 @@ void Caller::dropLine() {
 }
 
 size_t Caller::flood(const std::string& bytes, const bool* stop) {
+    return sendWhile(bytes, [stop] { return !__atomic_load_n(stop, __ATOMIC_ACQUIRE); });
+}
+
+size_t Caller::sendFor(const std::string& bytes, double boundSeconds) {
+    double until = monotonicSeconds() + boundSeconds;
+    return sendWhile(bytes, [until] { return monotonicSeconds() < until; });
+}
+
+size_t Caller::sendWhile(const std::string& bytes, const std::function<bool()>& go) {
     size_t sent = 0;
-    while (sent < bytes.size() && !__atomic_load_n(stop, __ATOMIC_ACQUIRE)) {
+    while (sent < bytes.size() && go()) {
         pollfd p{fd_, POLLOUT, 0};
         if (poll(&p, 1, 50) <= 0) continue;
         ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent,

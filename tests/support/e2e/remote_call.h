@@ -65,15 +65,22 @@ public:
     // Reads whatever comes until the line closes or the bound passes.
     void readToEnd(double boundSeconds = 10);
     void hangUp();
+    // The caller's end closes its sending side (a FIN, not a reset: nothing unread here is
+    // thrown away); he can still read.
+    void closeSending();
     // The line drops at once: unsent and unread bytes are thrown away (a reset).
     void dropLine();
     // Sends as much of bytes as the line takes while *stop stays false.
     size_t flood(const std::string& bytes, const bool* stop);
+    // Sends as much of bytes as the line takes within the bound (a burst in as few writes as
+    // the line allows), and how much that was.
+    size_t sendFor(const std::string& bytes, double boundSeconds);
     const std::string& received() const { return received_; }
     size_t mark() const { return received_.size(); }
 
 private:
     bool readSome(int timeoutMillis);
+    size_t sendWhile(const std::string& bytes, const std::function<bool()>& go);
     void takeData(const uint8_t* bytes, size_t n);
 
     bool telnet_;
