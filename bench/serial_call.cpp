@@ -1,6 +1,7 @@
 // Whole-call figures of the built binary with the caller on loopback telnet: keystroke-to-dot
 // latency at the password prompt at the rates drop files name (57600 has no divisor in the
-// driver, so the UART keeps the rate it powered on with), a large text file to the caller unpaged
+// driver, so the UART keeps the rate the port was found at), a paste at such a rate, a large
+// text file to the caller unpaged
 // and paced, and the CPU the node costs while the caller idles at a prompt.
 #include <stdio.h>
 #include <time.h>
@@ -48,12 +49,12 @@ double percentile(std::vector<double> v, double p) {
 
 // Each key at the password prompt, timed from its send to its dot; a wrong password of
 // twelve keys brings the prompt back. False when a dot or the prompt does not come. Keys
-// come 60 ms apart, faster than anyone types but slower than a character at 300 bit/s:
-// keys sent closer together than the line's rate would carry them come in at that rate.
-bool typePasswords(Caller& c, int rounds, std::vector<double>* latencies) {
+// come spacingMs apart, faster than anyone types; keys sent closer together than the line's
+// rate would carry them come in at that rate, so at 300 bit/s they come 60 ms apart.
+bool typePasswords(Caller& c, int rounds, int spacingMs, std::vector<double>* latencies) {
     for (int attempt = 0; attempt < rounds; attempt++) {
         for (int k = 0; k < 12; k++) {
-            usleep(60 * 1000);
+            usleep(spacingMs * 1000);
             size_t mark = c.mark();
             double t0 = seconds();
             c.type("z");
@@ -85,7 +86,7 @@ void keystrokeLatencyAndIdleCpu() {
     usleep(3 * 1000 * 1000);
     double idleCpu = coreShare(cpuTicks(call.gate->pid()) - before, seconds() - idleFrom);
     std::vector<double> latencies;
-    bool typed = typePasswords(c, 4, &latencies);
+    bool typed = typePasswords(c, 4, 60, &latencies);
     c.hangUp();
     call.gate->waitExit();
     if (!typed) return;
@@ -100,13 +101,14 @@ void keystrokeLatencyAndIdleCpu() {
 
 // DOOR.SYS naming the same rate on lines 2 and 5, as BBSes write it: a few calls of four
 // wrong passwords each (the gate allows five tries).
-void keystrokeLatencyAt(int rate) {
+void keystrokeLatencyAt(int rate, int spacingMs) {
     const int calls = 3;
     std::vector<double> latencies;
     for (int i = 0; i < calls; i++) {
         Call call(2, "ABCDEFGHIJKL", rate, rate, "hello\r\n", "");
         Caller& c = call.caller;
-        bool typed = c.waitFor("Please enter password: ") && typePasswords(c, 4, &latencies);
+        bool typed = c.waitFor("Please enter password: ") &&
+                     typePasswords(c, 4, spacingMs, &latencies);
         c.hangUp();
         call.gate->waitExit();
         if (!typed) {
@@ -117,10 +119,36 @@ void keystrokeLatencyAt(int rate) {
         }
     }
     printf("password keystroke to dot at %d bit/s p50: %.2f ms — unpaced loopback telnet caller, "
-           "DOOR.SYS lines 2 and 5 both %d, %zu keys 60 ms apart in %d calls\n",
-           rate, percentile(latencies, 0.5), rate, latencies.size(), calls);
+           "DOOR.SYS lines 2 and 5 both %d, %zu keys %d ms apart in %d calls\n",
+           rate, percentile(latencies, 0.5), rate, latencies.size(), spacingMs, calls);
     printf("password keystroke to dot at %d bit/s p99: %.2f ms — same run\n", rate,
            percentile(latencies, 0.99));
+}
+
+// A paste at the password prompt, as a caller of a BBS that writes 57600 (a rate the driver
+// has no divisor for) makes one: 1,000 bytes and Enter in one write, timed until the
+// wrong-password answer, when the program has taken them all.
+void pasteAt(int rate) {
+    const size_t bytes = 1000;
+    Call call(2, "ABCDEFGHIJKL", rate, rate, "hello\r\n", "");
+    Caller& c = call.caller;
+    if (!c.waitFor("Please enter password: ")) return;
+    usleep(200 * 1000);
+    size_t mark = c.mark();
+    double t0 = seconds();
+    c.type(std::string(bytes, 'z') + "\r");
+    bool answered = c.waitFor("Wrong Password!", 30, mark);
+    double elapsed = seconds() - t0;
+    c.hangUp();
+    call.gate->waitExit();
+    if (!answered) {
+        printf("paste at a %d bit/s drop file: > 30 s — %zu bytes and Enter not taken\n", rate,
+               bytes);
+        return;
+    }
+    printf("paste at a %d bit/s drop file: %.0f ms — %zu bytes and Enter in one write, loopback "
+           "telnet caller, until the wrong-password answer\n",
+           rate, elapsed * 1e3, bytes);
 }
 
 void fileThroughput(const char* name, int connectRate, int rate, const std::string& options,
@@ -151,7 +179,9 @@ void fileThroughput(const char* name, int connectRate, int rate, const std::stri
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     keystrokeLatencyAndIdleCpu();
-    for (int rate : {300, 2400, 38400, 57600}) keystrokeLatencyAt(rate);
+    keystrokeLatencyAt(300, 60);
+    for (int rate : {2400, 38400, 57600}) keystrokeLatencyAt(rate, 25);
+    pasteAt(57600);
     fileThroughput("text file to the caller, unpaced", 9600, 38400, "", 1 << 20, 0);
     fileThroughput("text file to the caller, paced at 38400 bit/s", 9600, 38400, ",paced", 512,
                    3840);

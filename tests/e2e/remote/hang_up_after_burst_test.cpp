@@ -164,8 +164,8 @@ std::vector<BurstCase> cases() {
 INSTANTIATE_TEST_SUITE_P(PhasesAndAmounts, HangUpAfterBurst, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<BurstCase>& info) {
                              const BurstCase& c = info.param;
-                             return std::string(c.telnet ? "Telnet" : "Raw") +
-                                    phaseName(c.phase) + std::to_string(c.bytes);
+                             return std::string(c.telnet ? "Telnet" : "Raw") + phaseName(c.phase) +
+                                    std::to_string(c.bytes);
                          });
 
 }  // namespace

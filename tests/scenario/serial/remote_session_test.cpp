@@ -55,6 +55,110 @@ TEST_F(RemoteSession, ARateWithoutADivisorKeepsTheBbsSettings) {
     EXPECT_THAT(callerSaw(), HasSubstr("Welcome to the door."));
 }
 
+// A caller who sends a burst and hangs up, in each phase of the call: what he sent that the
+// UART has not taken yet goes with the carrier, and the call ends as soon as after a hang-up
+// with nothing sent, in virtual time.
+enum class BurstPhase { Prompt, More, TextFlowing, Chat, Shell, ProceedPause };
+
+class HangUpAfterBurst : public GateFixture {
+public:
+    void TestBody() override {}
+    std::string localScreen() const { return screen(); }
+    // Returns the virtual microseconds from the hang-up to the end of the call.
+    int64_t callWithBurst(BurstPhase phase, size_t bytes, int expectedExit) {
+        config.mode(2);
+        dropFile.remote(2);
+        dropFile.set(DropFile::PORT_RATE, "57600");
+        bool paged = phase == BurstPhase::More;
+        dropFile.set(DropFile::PAGE_LENGTH, paged ? "3" : "0");
+        std::string text;
+        int lines = phase == BurstPhase::TextFlowing ? 3000 : paged ? 8 : 2;
+        for (int i = 1; i <= lines; i++) text += "Line " + std::to_string(i) + " of the rules.\r\n";
+        textBody = text;
+        setenv("COMSPEC", "/bin/sh", 1);
+        machine.setTimeLimit(1e9);  // the shell runs in real time while the virtual clock jumps
+        TestLine& line = caller(2);
+        int64_t hungUp = -1;
+        auto burstAndHangUp = [&, bytes] {
+            line.send(std::string(bytes, 'x'));
+            line.setDcd(false);
+            hungUp = machine.nowMicros();
+        };
+        const char* prompt = "Please enter password: ";
+        switch (phase) {
+        case BurstPhase::Prompt: machine.when(callerReceived(line, prompt), burstAndHangUp); break;
+        case BurstPhase::More: machine.when(callerReceived(line, "MORE - "), burstAndHangUp); break;
+        case BurstPhase::TextFlowing:
+            machine.when(callerReceived(line, "Line 1000 of"), burstAndHangUp);
+            break;
+        case BurstPhase::Chat:
+            machine.when(callerReceived(line, prompt), [&] { machine.pressScan(0x44); });
+            machine.when(callerReceived(line, "Hi, This Is "), burstAndHangUp);
+            break;
+        case BurstPhase::Shell:
+            machine.when(callerReceived(line, prompt), [&] {
+                machine.pressScan(0x3F);
+                machine.typeText("exit\r");
+            });
+            machine.when(callerReceived(line, "Has Exited To Dos"), burstAndHangUp);
+            break;
+        case BurstPhase::ProceedPause:
+            machine.when(callerReceived(line, prompt), [&] { line.send("sesame\r"); });
+            machine.when(callerReceived(line, "Welcome to the door."), burstAndHangUp);
+            break;
+        }
+        int code = runGate();
+        if (expectedExit >= 0) {
+            EXPECT_EQ(code, expectedExit);
+        } else {  // the lost carrier may be noticed by the proceed message's last colour
+            EXPECT_TRUE(code == 157 || code == 0) << code;
+        }
+        EXPECT_GE(hungUp, 0);
+        EXPECT_EQ(line.pendingInput(), 0u) << "bytes still held for the UART after the hang-up";
+        return machine.nowMicros() - hungUp;
+    }
+};
+
+struct BurstCase {
+    BurstPhase phase;
+    size_t bytes;
+};
+
+class HangUpAfterBurstTable : public ::testing::TestWithParam<BurstCase> {};
+
+// Past what the phase waits on its own (the shell's run, the proceed pause), a hang-up at an
+// idle prompt ends the call within a millisecond of virtual time.
+TEST_P(HangUpAfterBurstTable, EndsAsSoonAsAnIdleHangUp) {
+    BurstPhase phase = GetParam().phase;
+    bool proceeding = phase == BurstPhase::ProceedPause;
+    HangUpAfterBurst call;
+    int64_t took = call.callWithBurst(phase, GetParam().bytes, proceeding ? -1 : 0);
+    if (!proceeding) {
+        EXPECT_THAT(call.localScreen(), HasSubstr("Lost Carrier!"));
+    }
+    if (phase == BurstPhase::Shell) return;  // the shell runs in real time
+    int64_t ownWait = proceeding ? 4500000 : 0;
+    EXPECT_LE(took, ownWait + 1000) << "virtual microseconds from the hang-up to the end";
+}
+
+std::vector<BurstCase> burstCases() {
+    std::vector<BurstCase> out;
+    for (BurstPhase p : {BurstPhase::Prompt, BurstPhase::More, BurstPhase::TextFlowing,
+                         BurstPhase::Chat, BurstPhase::Shell, BurstPhase::ProceedPause})
+        // Nothing, more than the FIFO, more than the receive ring, a paste of 200 KB.
+        for (size_t bytes : {size_t(0), size_t(20), size_t(2000), size_t(200000)})
+            out.push_back({p, bytes});
+    return out;
+}
+
+std::string burstCaseName(const ::testing::TestParamInfo<BurstCase>& info) {
+    static const char* names[] = {"Prompt", "More", "TextFlowing", "Chat", "Shell", "ProceedPause"};
+    return std::string(names[int(info.param.phase)]) + std::to_string(info.param.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhasesAndAmounts, HangUpAfterBurstTable, ::testing::ValuesIn(burstCases()),
+                         burstCaseName);
+
 // A caller on a socket has no bit time: a key echoes without waiting on the rate the drop
 // file names, one the driver has no divisor for (57600) included.
 class KeyEcho : public GateFixture, public ::testing::WithParamInterface<const char*> {};
