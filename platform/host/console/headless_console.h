@@ -23,6 +23,7 @@ public:
     explicit DumpConsole(const std::string& path) : path_(path) {}
     // Writes the 25 rows to the file, once: the first shutdown wins.
     void shutdown(const ScreenImage& finalScreen) override;
+    const std::string& path() const { return path_; }
 
 private:
     std::string path_;

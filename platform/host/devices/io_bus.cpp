@@ -15,6 +15,10 @@ void IoBus::unmap(IoDevice* device) {
 uint8_t IoBus::read(uint16_t port) {
     for (const Range& r : ranges_)
         if (port >= r.first && port - r.first < r.count) return r.device->ioRead(port);
+    const size_t UNANSWERED_KEPT = 8;
+    if (unanswered_.size() < UNANSWERED_KEPT &&
+        std::find(unanswered_.begin(), unanswered_.end(), port) == unanswered_.end())
+        unanswered_.push_back(port);
     return 0xFF;  // nothing drives the data lines
 }
 

@@ -19,6 +19,9 @@ public:
     void unmap(IoDevice* device);
     uint8_t read(uint16_t port);
     void write(uint16_t port, uint8_t value);
+    // The first ports read that no device answered (at most a few), in the order read:
+    // start-up names the COM port a program looked for when none was wired there.
+    const std::vector<uint16_t>& unansweredReads() const { return unanswered_; }
 
 private:
     struct Range {
@@ -26,6 +29,7 @@ private:
         IoDevice* device;
     };
     std::vector<Range> ranges_;
+    std::vector<uint16_t> unanswered_;
 };
 
 // The interrupt request lines of the master 8259 (IRQ 0-7). A device model raises or lowers

@@ -29,6 +29,12 @@ public:
     int changeDirectory(const char* dosPath);
     // "C:\DOORS\GATE": the current directory of the current drive.
     std::string currentDirectoryText() const;
+    // The host directory a drive stands for ("" when not mapped).
+    std::string rootOf(int drive) const;
+    // Why a DOS path that did not open could not be opened, for the sysop: the host path
+    // and its errno text, the directory missing on the way, the unmapped drive, or a host
+    // path given where a DOS path belongs.
+    std::string explainFailedOpen(const char* dosPath) const;
 
 private:
     struct Drive {

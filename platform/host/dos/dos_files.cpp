@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -49,7 +50,31 @@ int openPath(const DosDrives& drives, DosHandles& handles, const char* path, Dos
     return err != DOS_OK ? err : handles.open(hostPath.c_str(), kind, handle);
 }
 
+void noteFailedOpen(const DosDrives& drives, const char* dosPath, DosServices::OpenNote* note) {
+    *note = DosServices::OpenNote();
+    note->valid = true;
+    note->dosPath = dosPath ? dosPath : "";
+    note->reason = drives.explainFailedOpen(dosPath);
+}
+
+void noteReadOpen(const DosDrives& drives, const char* dosPath, DosServices::OpenNote* note) {
+    *note = DosServices::OpenNote();
+    note->valid = true;
+    note->dosPath = dosPath;
+    resolveFile(drives, dosPath, &note->hostPath);
+    struct stat st;
+    if (stat(note->hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) note->size = st.st_size;
+}
+
 }  // namespace
+
+const DosServices::OpenNote& DosServices::lastFailedStreamOpen() const {
+    return impl_->failedStreamOpen;
+}
+
+const DosServices::OpenNote& DosServices::lastStreamOpenedForReading() const {
+    return impl_->streamOpenedForReading;
+}
 
 int DosServices::openHandle(const char* dosPath, uint8_t access, int* handle) {
     static const DosOpenKind kinds[] = {DOS_OPEN_READ, DOS_OPEN_WRITE, DOS_OPEN_READ_WRITE};
@@ -99,9 +124,11 @@ DosFile* DosServices::openStream(const char* dosPath, const char* mode) {
     int handle = -1;
     int err = openPath(impl_->drives, impl_->handles, dosPath, kind, &handle);
     if (err != DOS_OK) {
+        noteFailedOpen(impl_->drives, dosPath, &impl_->failedStreamOpen);
         impl_->fail(err);
         return nullptr;
     }
+    if (kind == DOS_OPEN_READ) noteReadOpen(impl_->drives, dosPath, &impl_->streamOpenedForReading);
     impl_->streams.push_back(std::make_unique<DosFile>(impl_->handles, handle, m.text, m.writing));
     return impl_->streams.back().get();
 }

@@ -82,6 +82,16 @@ public:
     // Runs it beside the machine (see command_interpreter.h) and returns its exit status.
     int runCommandInterpreter(const char* commandLine);
 
+    // ---- what start-up tells the sysop when the program ends with a start-up error ----
+    struct OpenNote {
+        bool valid = false;
+        std::string dosPath, hostPath;
+        std::string reason;   // a failed open's reason (DosDrives::explainFailedOpen)
+        long long size = -1;  // an opened regular file's size at the open
+    };
+    const OpenNote& lastFailedStreamOpen() const;
+    const OpenNote& lastStreamOpenedForReading() const;
+
     // ---- end of the program ----
     // Flushes and closes every open file, as DOS does when a program ends. Safe to call
     // more than once.

@@ -23,6 +23,7 @@ struct DosServices::Impl {
     DosMemory memory;
     std::vector<std::unique_ptr<DosFile>> streams;  // every open stream
     int lastError = 0;
+    DosServices::OpenNote failedStreamOpen, streamOpenedForReading;
 
     int fail(int code) {
         lastError = code;

@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/bios/video_bios.h"
 #include "platform/host/console/console_setting.h"
+#include "platform/host/console/headless_console.h"
 #include "platform/host/console/screen_text.h"
 #include "platform/host/console/tty_console.h"
 #include "platform/host/dos/dos_services.h"
@@ -17,6 +19,7 @@
 #include "platform/host/machine/host_clock.h"
 #include "platform/host/machine/machine.h"
 #include "platform/host/startup/command_options.h"
+#include "platform/host/startup/startup_reasons.h"
 
 namespace {
 
@@ -39,6 +42,20 @@ void reportStartupErrorScreen(const ScreenImage& screen) {
         std::string text = screenRowUtf8(screen, row);
         if (!text.empty()) fprintf(stderr, "tolvek:   %s\n", text.c_str());
     }
+}
+
+// The PC's reasons for the program's notice, for the sysop: on standard error whatever the
+// console, and below the screen in a dump: file.
+void reportStartupErrorReasons(Machine& pc, ConsoleBackend* console, const std::string& config) {
+    std::vector<std::string> reasons = startupFailureReasons(pc, screenUtf8(pc.video().image()),
+                                                             config);
+    for (const std::string& reason : reasons) fprintf(stderr, "tolvek: why: %s\n", reason.c_str());
+    DumpConsole* dump = dynamic_cast<DumpConsole*>(console);
+    if (!dump || reasons.empty()) return;
+    FILE* file = fopen(dump->path().c_str(), "a");
+    if (!file) return;  // the dump's own failure was reported when it was written
+    for (const std::string& reason : reasons) fprintf(file, "why: %s\n", reason.c_str());
+    fclose(file);
 }
 
 // Every setting is read and checked before a listen: port waits for its caller, so that
@@ -88,11 +105,15 @@ void runOnHostMachine(int argc, char** argv, ProgramMain program) {
     atexit(TtyConsole::restoreTerminal);
     pc->setConsoleBackend(console.get());
     pc->presentScreen();
-    if (!dynamic_cast<TtyConsole*>(console.get()))
-        pc->setExitAction([](int code) {
-            if (code == STARTUP_FAILED) reportStartupErrorScreen(pc->video().image());
-            exit(code);
-        });
+    static const std::string config = argc > 1 ? argv[1] : "TOLVEK.CNF";
+    static const bool headless = !dynamic_cast<TtyConsole*>(console.get());
+    pc->setExitAction([](int code) {
+        if (code == STARTUP_FAILED) {
+            if (headless) reportStartupErrorScreen(pc->video().image());
+            reportStartupErrorReasons(*pc, console.get(), config);
+        }
+        exit(code);
+    });
 
     program(argc, argv);
     pc->exitProgram(0);  // a program that returns ends as DOS ends it: errorlevel 0

@@ -1,0 +1,77 @@
+// DosDrives::explainFailedOpen: the sysop's reason for a DOS path that did not open. DOS
+// itself tells a program only "not found" or "access denied"; the host knows which file,
+// which directory and which errno, and start-up prints that beside the program's notice.
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/host/dos/dos_drives.h"
+#include "platform/host/dos/dos_path.h"
+
+namespace {
+
+const char kRelativeToMapping[] =
+    "not on a mapped drive: DOS paths are relative to the drive mapping, see tolvek(1)";
+
+bool hostFileExists(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0;
+}
+
+std::string driveName(int drive) { return std::string(1, char('A' + drive)) + ":"; }
+
+std::string envName(int drive) { return std::string("TOLVEK_DRIVE_") + char('A' + drive); }
+
+// The errno text of a host path that resolved but would not open for reading.
+std::string hostFault(const std::string& hostPath) {
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0) return strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "a directory, not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, which is no file to DOS";
+    int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return strerror(errno);
+    close(fd);
+    return "it opens for reading on the host; DOS refused it";
+}
+
+}  // namespace
+
+std::string DosDrives::rootOf(int drive) const {
+    return drive >= 0 && drive < DOS_DRIVE_COUNT ? drives_[drive].root : "";
+}
+
+std::string DosDrives::explainFailedOpen(const char* dosPath) const {
+    std::string path = dosPath ? dosPath : "";
+    if (path.empty()) return "an empty file name";
+    DosPathParts parts;
+    if (!splitDosPath(path.c_str(), &parts)) return path + ": too long a name for DOS";
+    int drive = parts.drive >= 0 ? parts.drive : current_;
+    if (!mapped(drive))
+        return path + ": drive " + driveName(drive) + " is not mapped (set " + envName(drive) +
+               " to a host directory)";
+    std::string onDrive = " (drive " + driveName(drive) + " is " + rootOf(drive) + ", set by " +
+                          envName(drive) + ")";
+    // A host path written where a DOS path belongs: it names a file on the host, but DOS
+    // looks for it below the drive's root.
+    if (path[0] == '/' && hostFileExists(path.c_str()))
+        return path + ": " + kRelativeToMapping + onDrive;
+    ResolvedPath resolved;
+    if (resolve(path.c_str(), &resolved) == 0)
+        return path + " is " + resolved.hostPath + ": " + hostFault(resolved.hostPath);
+    // A directory on the way is missing or closed: find the first one.
+    std::vector<std::string> wanted;
+    if (!parts.fromRoot) wanted = drives_[drive].cwd;
+    appendComponents(wanted, parts.components);
+    std::vector<std::string> found;
+    for (size_t i = 0; i + 1 < wanted.size(); i++) {
+        std::string here = hostPathOf(drive, found), entry;
+        int err = findEntry(here, wanted[i], &entry);
+        if (err != 0)
+            return path + ": " + here + " has no directory " + wanted[i] + ": " + strerror(err) +
+                   onDrive;
+        found.push_back(entry);
+    }
+    return path + ": not found" + onDrive;
+}
