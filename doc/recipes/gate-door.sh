@@ -26,7 +26,13 @@
 #   DOOR            /srv/bbs/doors/game/run   the door itself
 #   SOCKET_OPTIONS  telnet                    line options for a bare socket number
 #   GATE_LOG        $GATE_DIR/gate.log        where every ending is written
+#   SYSLOG_SOCKET   /dev/log                  each ending goes to syslog (the journal) too,
+#                                             through logger, when this socket is there;
+#                                             empty: the log file only
+#   SYSLOG_TAG      tolvek-gate               the tag of those syslog lines
 #   TOLVEK          tolvek
+# The log file is opened for each line, so it can be rotated by moving it away (logrotate
+# without copytruncate).
 set -u
 usage='usage: gate-door.sh [-d DROP_FILE] NODE WIRING [DOOR_ARGUMENT...]'
 drop_file=
@@ -43,10 +49,15 @@ CONSOLE_DIR=${CONSOLE_DIR:-/run/tolvek}
 DOOR=${DOOR:-/srv/bbs/doors/game/run}
 SOCKET_OPTIONS=${SOCKET_OPTIONS-telnet}
 GATE_LOG=${GATE_LOG:-$GATE_DIR/gate.log}
+SYSLOG_SOCKET=${SYSLOG_SOCKET-/dev/log}
+SYSLOG_TAG=${SYSLOG_TAG:-tolvek-gate}
 TOLVEK=${TOLVEK:-tolvek}
 
 log() {
     printf '%s node %s: %s\n' "$(date '+%Y-%m-%d %H:%M:%S')" "$node" "$*" >>"$GATE_LOG"
+    if [ -n "$SYSLOG_SOCKET" ] && [ -S "$SYSLOG_SOCKET" ] && command -v logger >/dev/null 2>&1; then
+        logger -u "$SYSLOG_SOCKET" -t "$SYSLOG_TAG" -- "node $node: $*" 2>/dev/null || :
+    fi
 }
 
 # The one refusal a sysop's set-up causes: the text file that line 6 of the configuration

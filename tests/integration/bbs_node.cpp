@@ -129,7 +129,7 @@ void BbsNode::startBbs(const std::string& bbs, const std::vector<std::string>& a
 
 void BbsNode::useInstallation(const std::string& prefix) {
     tolvek_ = prefix + "/bin/tolvek";
-    script_ = prefix + "/share/doc/tolvek/recipes/gate-door.sh";
+    script_ = prefix + "/share/tolvek/gate-door.sh";
 }
 
 std::string BbsNode::doorArguments() const {

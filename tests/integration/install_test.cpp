@@ -56,10 +56,9 @@ TEST(Installation, ARecipeCallRunsFromWhatCmakeInstalled) {
     BbsNode node;
     std::string prefix = node.path("prefix");
     ASSERT_TRUE(installInto(prefix));
-    const char* const programs[] = {"bin/tolvek", "bin/tolvek-console",
-                                    "share/doc/tolvek/recipes/gate-door.sh",
-                                    "share/doc/tolvek/recipes/sample-door.sh",
-                                    "share/doc/tolvek/examples/make-node-configs.sh"};
+    const char* const programs[] = {"bin/tolvek", "bin/tolvek-console", "share/tolvek/gate-door.sh",
+                                    "share/tolvek/sample-door.sh",
+                                    "share/tolvek/make-node-configs.sh"};
     for (const char* program : programs) {
         EXPECT_EQ(access((prefix + "/" + program).c_str(), X_OK), 0) << program;
     }
@@ -67,10 +66,13 @@ TEST(Installation, ARecipeCallRunsFromWhatCmakeInstalled) {
                                  "share/man/man1/tolvek-console.1.gz",
                                  "share/doc/tolvek/integration.md",
                                  "share/doc/tolvek/copyright",
-                                 "share/doc/tolvek/recipes/GATE.TXT",
-                                 "share/doc/tolvek/recipes/GATE.TXTG",
-                                 "share/doc/tolvek/recipes/node-template.cnf",
-                                 "share/doc/tolvek/examples/demo.sh"};
+                                 "share/doc/tolvek/changelog.gz",
+                                 "share/tolvek/GATE.TXT",
+                                 "share/tolvek/GATE.TXTG",
+                                 "share/tolvek/node-template.cnf",
+                                 "share/doc/tolvek/examples/demo.sh",
+                                 "lib/systemd/system/tolvek.socket",
+                                 "lib/systemd/system/tolvek@.service"};
     for (const char* page : pages)
         EXPECT_EQ(access((prefix + "/" + page).c_str(), R_OK), 0) << page;
 #ifdef TOLVEK_INSTALLS_DOS_BUILD
@@ -93,52 +95,125 @@ TEST(Installation, ARecipeCallRunsFromWhatCmakeInstalled) {
     EXPECT_TRUE(node.doorRan());
 }
 
-// "Trying it by hand", its commands run as they stand, with the installation's prefix for
-// /usr/share/doc/tolvek, a scratch directory for /srv/bbs (in the commands and in the
-// script's settings) and a free port for 2323; the test is the telnet caller. The console
-// directory is a scratch one too, so that the test leaves nothing in /run.
+// The steps of "Trying it by hand" as they stand, with the installation's prefix for
+// /usr/share/doc/tolvek and /usr/share/tolvek, a scratch directory for /srv/bbs (in the
+// commands and in the script's settings) and `port` for 2323; what the sysop installs and
+// the caller (the test) left out, and the stand-in BBS too unless `withSocat`. The console
+// directory is a scratch one, so that the test leaves nothing in /run.
+class WalkThrough {
+public:
+    WalkThrough(BbsNode& node, const std::string& prefix) : node_(node), prefix_(prefix) {}
+
+    std::string script(const std::string& port, bool withSocat) const {
+        std::string steps = shellBlocksOf("Trying it by hand");
+        std::istringstream lines(withPaths(steps, port));
+        std::string script;
+        bool continued = false;
+        for (std::string line; std::getline(lines, line);) {
+            bool skip = line.rfind("apt install", 0) == 0 || line.rfind("telnet ", 0) == 0 ||
+                        (!withSocat && (continued || line.rfind("socat ", 0) == 0));
+            continued = skip && !line.empty() && line.back() == '\\';
+            if (!skip) script += line + "\n";
+        }
+        return script;
+    }
+    std::string withPaths(const std::string& text, const std::string& port) const {
+        return replaceAll(replaceAll(replaceAll(replaceAll(text, "/usr/share/doc/tolvek",
+                                                           prefix_ + "/share/doc/tolvek"),
+                                                "/usr/share/tolvek", prefix_ + "/share/tolvek"),
+                                     "/srv/bbs", node_.path("srv/bbs")),
+                          "2323", port);
+    }
+    // The script's settings, which default to the same layout, and the installation first on
+    // the PATH; each NAME='VALUE' prefixed by `each`.
+    std::string environment(const std::string& each = "") const {
+        std::string srv = node_.path("srv/bbs");
+        return each + "PATH='" + prefix_ + "/bin':\"$PATH\" " + each + "GATE_DIR='" + srv +
+               "/doors/gate' " + each + "NODES_DIR='" + srv + "/nodes' " + each + "DOOR='" + srv +
+               "/doors/game/run' " + each + "CONSOLE_DIR='" + node_.path("run/tolvek") + "'";
+    }
+    bool run(const std::string& script) const {
+        node_.writeFile("walk.sh", script);
+        return system(("cd '" + node_.root + "' && " + environment() + " sh -e walk.sh").c_str()) ==
+               0;
+    }
+    // The caller: the gate text, the password, the sample door.
+    void callAndPass(const std::string& port) const {
+        node_.writeFile("port", port);
+        bool called = node_.callIn();
+        bool prompted = called && node_.waitFor("Please enter password: ");
+        if (prompted) node_.type(std::string("swordfish\r\0", 11));
+        bool reachedDoor = prompted &&
+                           node_.waitFor("[sample door] This is where the door would start");
+        node_.readToEnd();
+        EXPECT_TRUE(called);
+        EXPECT_TRUE(prompted) << node_.seen();
+        EXPECT_TRUE(reachedDoor) << node_.seen();
+        EXPECT_NE(node_.seen().find("sample gate text"), std::string::npos) << node_.seen();
+        std::string log = node_.readFile("srv/bbs/doors/gate/gate.log");
+        EXPECT_NE(log.find("node 1: passed the gate; running"), std::string::npos) << log;
+    }
+
+private:
+    BbsNode& node_;
+    std::string prefix_;
+};
+
 TEST(Installation, TheWalkThroughFollowedLiterallyLetsTheCallerOnToTheSampleDoor) {
     BbsNode node;
     std::string prefix = node.path("prefix");
     ASSERT_TRUE(installInto(prefix));
-    std::string steps = shellBlocksOf("Trying it by hand");
-    ASSERT_NE(steps.find("socat TCP-LISTEN:2323"), std::string::npos) << steps;
+    WalkThrough walk(node, prefix);
     std::string port = std::to_string(freeLoopbackPort());
-    std::string script;
-    std::istringstream lines(replaceAll(
-        replaceAll(replaceAll(steps, "/usr/share/doc/tolvek", prefix + "/share/doc/tolvek"),
-                   "/srv/bbs", node.path("srv/bbs")),
-        "2323", port));
-    for (std::string line; std::getline(lines, line);) {
-        // What the sysop installs, and the caller, who is this test.
-        if (line.rfind("apt install", 0) == 0 || line.rfind("telnet ", 0) == 0) continue;
-        script += line + "\n";
-    }
+    std::string script = walk.script(port, true);
+    ASSERT_NE(script.find("socat TCP-LISTEN:" + port), std::string::npos) << script;
     script += "echo $! > '" + node.path("socat.pid") + "'\n";
-    node.writeFile("walk.sh", script);
-    // The script's settings, which default to the same layout.
-    std::string srv = node.path("srv/bbs");
-    std::string run = "cd '" + node.root + "' && PATH='" + prefix + "/bin':\"$PATH\" GATE_DIR='" +
-                      srv + "/doors/gate' NODES_DIR='" + srv + "/nodes' DOOR='" + srv +
-                      "/doors/game/run' CONSOLE_DIR='" + node.path("run/tolvek") +
-                      "' sh -e walk.sh";
-    ASSERT_EQ(system(run.c_str()), 0) << script;
-
-    node.writeFile("port", port);
-    bool called = node.callIn();
-    bool prompted = called && node.waitFor("Please enter password: ");
-    if (prompted) node.type(std::string("swordfish\r\0", 11));
-    bool reachedDoor = prompted && node.waitFor("[sample door] This is where the door would start");
-    node.readToEnd();
+    ASSERT_TRUE(walk.run(script)) << script;
+    walk.callAndPass(port);
     int socat = atoi(node.readFile("socat.pid").c_str());
     if (socat > 0) kill(socat, SIGTERM);  // should the call never have come
+}
 
-    ASSERT_TRUE(called);
-    EXPECT_TRUE(prompted) << node.seen();
-    EXPECT_TRUE(reachedDoor) << node.seen();
-    EXPECT_NE(node.seen().find("sample gate text"), std::string::npos) << node.seen();
-    std::string log = node.readFile("srv/bbs/doors/gate/gate.log");
-    EXPECT_NE(log.find("node 1: passed the gate; running"), std::string::npos) << log;
+// The value of `key` in a unit file: the first "key=value" line.
+std::string unitValue(const std::string& unit, const std::string& key) {
+    std::istringstream lines(unit);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    return "";
+}
+
+// The installed socket unit pair, its lines run as systemd runs them, by
+// systemd-socket-activate (which hands a program its socket as systemd does, with no
+// systemd running): Accept=yes is one process per connection, StandardInput=socket the
+// connection on standard input and output (--inetd). The layout is the walk-through's.
+TEST(Installation, TheSocketUnitsServeATelnetCallerAsSystemdWould) {
+    BbsNode node;
+    std::string prefix = node.path("prefix");
+    ASSERT_TRUE(installInto(prefix));
+    std::string socketUnit = node.readFile("prefix/lib/systemd/system/tolvek.socket");
+    std::string serviceUnit = node.readFile("prefix/lib/systemd/system/tolvek@.service");
+    EXPECT_EQ(unitValue(socketUnit, "Accept"), "yes") << socketUnit;
+    EXPECT_EQ(unitValue(serviceUnit, "StandardInput"), "socket") << serviceUnit;
+    std::string listen = unitValue(socketUnit, "ListenStream");
+    std::string exec = unitValue(serviceUnit, "ExecStart");
+    ASSERT_EQ(listen, "2323") << socketUnit;
+    ASSERT_EQ(exec.rfind(prefix + "/share/tolvek/gate-door.sh ", 0), 0) << serviceUnit;
+
+    WalkThrough walk(node, prefix);
+    std::string port = std::to_string(freeLoopbackPort());
+    std::string script = walk.script(port, false);
+    // As a service's, the program's environment is only what it is given (Environment=
+    // lines in a unit, for another layout).
+    script += "systemd-socket-activate --listen=127.0.0.1:" + walk.withPaths(listen, port) +
+              " --accept --inetd " + walk.environment("-E ") + " " + exec + " 2>>'" +
+              node.path("activate.log") + "' &\n";
+    script += "echo $! > '" + node.path("activate.pid") + "'\n";
+    ASSERT_TRUE(walk.run(script)) << script;
+    walk.callAndPass(port);
+    int activator = atoi(node.readFile("activate.pid").c_str());
+    if (activator > 0) kill(activator, SIGTERM);
+    EXPECT_EQ(node.readFile("activate.log").find("Failed"), std::string::npos)
+        << node.readFile("activate.log");
 }
 
 // The installed demo, run from a directory with no build in it, finds the installed tolvek:

@@ -108,7 +108,7 @@ TEST_F(TerminalAccess, AHangUpWithoutSighupDetachesTheClient) {
     EXPECT_EQ(console.exitCode(), 0);
     std::string nodeAlive = "kill -0 $(cat " + dir + "/node.pid)";
     EXPECT_EQ(system(nodeAlive.c_str()), 0) << "the call goes on";
-    system(("kill $(cat " + dir + "/node.pid)").c_str());
+    EXPECT_EQ(system(("kill $(cat " + dir + "/node.pid)").c_str()), 0);
 }
 
 TEST_F(TerminalAccess, TheLastPictureStaysWholeWithThePromptOnACleanLineBelow) {

@@ -27,13 +27,15 @@ TmuxConsole::TmuxConsole(int columns, int rows) : columns_(columns), rows_(rows)
 
 TmuxConsole::~TmuxConsole() {
     pane_.reset();  // what still runs there is ended first, then the terminal goes
-    if (dir_ != "/tmp") system(("rm -rf " + shellQuote(dir_)).c_str());
+    // A directory that cannot be removed is left to the system's cleaning of /tmp.
+    if (dir_ != "/tmp" && system(("rm -rf " + shellQuote(dir_)).c_str()) != 0) return;
 }
 
 void TmuxConsole::writeFile(const std::string& relative, const std::string& bytes) {
     std::string path = dir_ + "/" + relative;
     size_t slash = path.rfind('/');
-    system(("mkdir -p " + shellQuote(path.substr(0, slash))).c_str());
+    // A directory that cannot be made leaves the file unwritten, which the test then finds.
+    if (system(("mkdir -p " + shellQuote(path.substr(0, slash))).c_str()) != 0) return;
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
