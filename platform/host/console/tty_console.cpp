@@ -181,11 +181,17 @@ void TtyConsole::drawCell(int row, int column, uint8_t character, uint8_t attrib
     mvadd_wch(row, column, &cell);
 }
 
-// Over the top row, in reverse video, cut to the terminal's width.
-void TtyConsole::drawNotice() {
+// On its own row, in reverse video, cut to the terminal's width.
+void TtyConsole::drawNotice(int terminalRow) {
     attr_set(A_REVERSE, 0, nullptr);
-    mvaddnstr(0, 0, notice_.c_str(), COLS);
+    move(terminalRow, 0);
+    clrtoeol();
+    mvaddnstr(terminalRow, 0, notice_.c_str(), COLS);
     attr_set(A_NORMAL, 0, nullptr);
+}
+
+ScreenViewport TtyConsole::viewport() const {
+    return viewportFor(LINES, COLS, cells_.data(), cursorRow_, !notice_.empty());
 }
 
 void TtyConsole::draw() {
@@ -195,17 +201,19 @@ void TtyConsole::draw() {
         clearok(curscr, TRUE);
         wipe_ = false;
     }
-    ScreenViewport view = viewportFor(LINES, COLS);
-    for (int row = 0; row < view.rows; row++) {
+    ScreenViewport view = viewport();
+    for (int row = 0; row < static_cast<int>(view.rows.size()); row++) {
+        if (view.rows[row] == NOTICE_ROW) {
+            drawNotice(row);
+            continue;
+        }
         for (int column = 0; column < view.columns; column++) {
-            const uint8_t* cell = &cells_[((view.firstRow + row) * SCREEN_COLUMNS + column) * 2];
+            const uint8_t* cell = &cells_[(view.rows[row] * SCREEN_COLUMNS + column) * 2];
             drawCell(row, column, cell[0], cell[1]);
         }
     }
-    if (!notice_.empty()) drawNotice();
-    int cursorRow = cursorRow_ - view.firstRow;
-    bool cursorShown = cursorVisible_ && cursorRow >= 0 && cursorRow < view.rows &&
-                       cursorColumn_ < view.columns;
+    int cursorRow = view.terminalRowOf(cursorRow_);
+    bool cursorShown = cursorVisible_ && cursorRow >= 0 && cursorColumn_ < view.columns;
     curs_set(cursorShown ? 1 : 0);
     if (cursorShown) move(cursorRow, cursorColumn_);
     refresh();
@@ -280,7 +288,8 @@ void TtyConsole::service(int64_t nowMicros) {
     if (!notice_.empty()) {
         if (noticeUntil_ == 0) noticeUntil_ = nowMicros + kNoticeMicros;
         if (nowMicros >= noticeUntil_) {
-            notice_.clear();
+            notice_.clear();  // its row goes back to the screen
+            wipe_ = true;
             dirty_ = true;
         }
     }
@@ -302,12 +311,13 @@ int64_t TtyConsole::nextDeadline() {
 void TtyConsole::shutdown(const ScreenImage& finalScreen) {
     if (ended_) return;
     present(finalScreen);
+    if (!notice_.empty()) wipe_ = true;
     notice_.clear();
     draw();
     endwin();
     ended_ = true;
-    ScreenViewport view = viewportFor(LINES, COLS);
-    int below = view.rows < LINES ? view.rows : LINES - 1;
+    int shown = static_cast<int>(viewport().rows.size());
+    int below = shown < LINES ? shown : LINES - 1;
     std::string cup = capability("cup");
     const char* place = cup.empty() ? nullptr : tiparm(cup.c_str(), below, 0);
     writeToTty(capability("sgr0"));

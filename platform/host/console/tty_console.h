@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host/console/console_backend.h"
+#include "platform/host/console/screen_viewport.h"
 
 class TtyConsole : public ConsoleBackend {
 public:
@@ -50,7 +51,8 @@ private:
     void fitToTerminal();
     void draw();
     void drawCell(int row, int column, uint8_t character, uint8_t attribute);
-    void drawNotice();
+    void drawNotice(int terminalRow);
+    ScreenViewport viewport() const;
     void stayOnNormalScreen();
 
     int inFd_, outFd_;

@@ -14,7 +14,7 @@
 namespace {
 
 const char kAnyKey[] = "Press [Any Key] To Continue";
-const char kTooSmall[] = "Tolvek needs 80x25; this terminal is 80x24 (top row hidden)";
+const char kTooSmall[] = "Tolvek needs 80x25; this terminal is 80x24 (a row hidden)";
 const std::string kClient = TOLVEK_CONSOLE_CLIENT;
 
 // A bound for a loaded machine, not a timing.
@@ -69,9 +69,14 @@ TEST_F(TerminalSize, EightyByTwentyFourShowsTheStatusRowsAndSaysOnceHowBigItMust
     expectStatusRowsAt(console, 22);
     ASSERT_TRUE(console.waitFor(kTooSmall)) << console.screen();
     EXPECT_EQ(console.row(0).find(kTooSmall), 0u) << console.screen();
-    // The notice goes; the screen's second row takes the terminal's top row.
+    // The notice has the top row to itself: the screen moves down a row, and blank rows
+    // below the text make room for it.
+    EXPECT_TRUE(has(console.row(2), "Welcome, caller.")) << console.screen();
+    // The notice goes; the screen's blank top row is back, a blank row below the text stays
+    // hidden.
     ASSERT_TRUE(waitUntilGone(console, kTooSmall)) << console.screen();
-    EXPECT_TRUE(has(console.row(0), "Welcome, caller.")) << console.screen();
+    EXPECT_TRUE(has(console.row(1), "Welcome, caller.")) << console.screen();
+    expectStatusRowsAt(console, 22);
     console.keys({"End"});
     ASSERT_TRUE(console.waitFor("[F5] = Dos Shell")) << console.screen();
     EXPECT_FALSE(has(console.screen(), kTooSmall)) << "said once, not at every redraw";
@@ -101,7 +106,8 @@ TEST_F(TerminalSize, AResizeDuringTheCallRedrawsForTheNewSizeBothWays) {
     EXPECT_EQ(console.row(25), "") << "nothing below the screen\n" << console.screen();
 
     console.resize(70, 24);
-    ASSERT_TRUE(console.waitFor("Tolvek needs 80x25; this terminal is 70x24 (top row, right 10"))
+    // The notice cut to the terminal's 70 columns.
+    ASSERT_TRUE(console.waitFor("Tolvek needs 80x25; this terminal is 70x24 (a row, right 10 col"))
         << console.screen();
     EXPECT_TRUE(has(console.row(22), "JOHN SMITH")) << console.screen();
 
@@ -109,6 +115,24 @@ TEST_F(TerminalSize, AResizeDuringTheCallRedrawsForTheNewSizeBothWays) {
     ASSERT_TRUE(waitUntilGone(console, "Tolvek needs")) << console.screen();
     expectStatusRowsAt(console, 23);
     pressAKeyToEnd();
+}
+
+// The demo's first page fills the window down to its MORE prompt; at 80x24 its first line
+// stays in sight, with the notice and after it: blank rows of the page go instead.
+TEST_F(TerminalSize, TheDemosFirstLineIsSeenAtEightyByTwentyFour) {
+    console = std::make_unique<TmuxConsole>(80, 24);
+    console->run("sh " + shellQuote(std::string(TOLVEK_SOURCE_DIR) + "/examples/demo.sh") + " " +
+                 shellQuote(TOLVEK_BINARY));
+    ASSERT_TRUE(console->waitFor("MORE - [Y]es")) << console->screen();
+    EXPECT_TRUE(has(console->screen(), kTooSmall)) << console->screen();
+    EXPECT_TRUE(has(console->row(1), "Welcome to the Tolvek demo.")) << console->screen();
+    ASSERT_TRUE(waitUntilGone(*console, kTooSmall)) << console->screen();
+    EXPECT_TRUE(has(console->row(0), "Welcome to the Tolvek demo.")) << console->screen();
+    EXPECT_TRUE(has(console->row(21), "MORE - [Y]es")) << console->screen();
+    EXPECT_TRUE(has(console->row(22), "JANE DOE")) << console->screen();
+    EXPECT_TRUE(has(console->row(23), "[End]=Keys")) << console->screen();
+    console->keys({"F8"});
+    EXPECT_EQ(console->exitCode(), 0);
 }
 
 // tolvek-console draws through the same console, so it keeps the status rows too.
