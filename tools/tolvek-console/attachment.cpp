@@ -36,16 +36,6 @@ int waitMillis(int64_t deadline) {
     return left < LONGEST_WAIT_MILLIS ? static_cast<int>(left) : LONGEST_WAIT_MILLIS;
 }
 
-// The node's notice, shown on the operator's terminal: printable characters only.
-std::string printableText(const Frame& frame) {
-    std::string text;
-    for (size_t i = 0; i < frame.length && i < MAX_NOTICE_BYTES; i++) {
-        char c = static_cast<char>(frame.payload[i]);
-        if (c >= ' ' && c <= '~') text += c;
-    }
-    return text;
-}
-
 class Attachment {
 public:
     Attachment(int fd, ConsoleBackend& terminal)
@@ -158,6 +148,16 @@ AttachmentResult runAttachment(int socketFd, ConsoleBackend& terminal, volatile 
     Attachment attachment(socketFd, terminal);
     attachment.run(stop);
     return attachment.result;
+}
+
+// The node's notice, shown on the operator's terminal: printable characters only.
+std::string printableText(const Frame& frame) {
+    std::string text;
+    for (size_t i = 0; i < frame.length && i < MAX_NOTICE_BYTES; i++) {
+        char c = static_cast<char>(frame.payload[i]);
+        if (c >= ' ' && c <= '~') text += c;
+    }
+    return text;
 }
 
 bool refusedAtOnce(int socketFd, std::string* notice) {

@@ -36,4 +36,7 @@ AttachmentResult runAttachment(int socketFd, ConsoleBackend& terminal, volatile 
 // leaves the terminal as it was.
 bool refusedAtOnce(int socketFd, std::string* notice);
 
+// A notice frame's text as the operator is shown it: printable ASCII only, bounded.
+std::string printableText(const consolewire::Frame& frame);
+
 #endif

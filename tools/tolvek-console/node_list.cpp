@@ -14,6 +14,7 @@
 #include "platform/host/console/console_socket_address.h"
 #include "platform/host/console/screen_text.h"
 #include "platform/host/console/socket_console_protocol.h"
+#include "tools/tolvek-console/attachment.h"
 
 using namespace consolewire;
 
@@ -70,15 +71,6 @@ void readScreen(const ScreenState& screen, NodeGlance* glance) {
         glance->doing = trimmed(screenRowUtf8(image, screen.cursorRow));
 }
 
-std::string printable(const Frame& frame) {
-    std::string text;
-    for (size_t i = 0; i < frame.length && i < MAX_NOTICE_BYTES; i++) {
-        char c = static_cast<char>(frame.payload[i]);
-        if (c >= ' ' && c <= '~') text += c;
-    }
-    return text;
-}
-
 // Reads the node's first frames: its greeting, then its screen or its refusal.
 void readGreeting(int fd, NodeGlance* glance) {
     FrameReader reader(MAX_DOWN_PAYLOAD);
@@ -108,7 +100,7 @@ void readGreeting(int fd, NodeGlance* glance) {
             return;
         }
         if (frame.type == FRAME_REFUSED) {
-            glance->notice = printable(frame);
+            glance->notice = printableText(frame);
             bool busy = glance->notice.find("already attached") != std::string::npos;
             glance->state = busy ? NODE_BUSY : NODE_REFUSED;
             return;

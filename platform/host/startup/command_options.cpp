@@ -25,6 +25,7 @@ const char kHelp[] =
     "  TOLVEK_COM1..TOLVEK_COM4  the caller's line: none, stdio, fd:N, tcp:HOST:PORT,\n"
     "                            listen:HOST:PORT, tty:DEVICE, pty; options ,telnet\n"
     "                            ,paced ,clocal ,utf8 ,uart=16450 ,base=HEX ,irq=N\n"
+    "                            ,rate=N\n"
     "  TOLVEK_CONSOLE            the operator's screen: tty, none, dump:FILE,\n"
     "                            socket:PATH (attach with tolvek-console PATH)\n"
     "  TOLVEK_DRIVE_C..Z         the host directory a DOS drive letter stands for\n"
