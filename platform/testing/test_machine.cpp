@@ -129,6 +129,8 @@ long TestMachine::preciseClockReads() const { return impl_->clock->preciseReads(
 
 long TestMachine::coarseClockReads() const { return impl_->clock->coarseReads(); }
 
+long TestMachine::idleWaits() const { return impl_->clock->idleWaits(); }
+
 double TestMachine::secondsSinceStart() const {
     return double(nowMicros() - impl_->startMicros) / kMicros;
 }

@@ -56,6 +56,8 @@ public:
     // coarsely (the test's own looks at the time are not counted).
     long preciseClockReads() const;
     long coarseClockReads() const;
+    // How often the machine has waited idle so far (each a wake-up of a real node).
+    long idleWaits() const;
 
     // ---- the local keyboard ----
     void pressKey(uint8_t character, uint8_t scan = 0);  // scan 0: worked out from the character

@@ -9,9 +9,11 @@
 #include "platform/pc.h"
 
 namespace {
-Machine& clockRead() {
+// A read of the clock to the second, or finer (hundredths follow the tick count).
+Machine& clockRead(Machine::ClockLook look = Machine::LOOKED_AT_SECONDS) {
     Machine& m = machine();
     m.safePoint();
+    m.noteClockLook(look);
     return m;
 }
 
@@ -24,7 +26,7 @@ int32_t dosTime(void) {
 }
 
 void dosLocalTime(struct DosDateTime* out) {
-    CalendarTime t = clockRead().int21().localTime();
+    CalendarTime t = clockRead(Machine::LOOKED_AT_TICKS).int21().localTime();
     out->year = int16_t(t.year);
     out->month = uint8_t(t.month);
     out->day = uint8_t(t.day);

@@ -34,6 +34,7 @@ uint8_t pcPeekBda(uint16_t offset) {
     Machine& m = machine();
     m.safePoint();
     if (offset < BDA_TICK_COUNT || offset > BDA_MIDNIGHT_FLAG) return m.bda().get(offset);
+    m.noteClockLook(Machine::LOOKED_AT_TICKS);
     bool unchanged = m.timer().lookUnchanged();
     uint8_t value = m.bda().get(offset);
     if (unchanged) m.noteIdlePoll();

@@ -78,9 +78,11 @@ ChildHost Machine::childHost() {
         console_,
         keyboard_,
         [this] { safePoint(); },
+        // No descriptor tells that the child has ended: its wait looks again at every tick.
         [this](bool moved) {
-            if (moved) noteActivity();
-            else noteIdlePoll();
+            if (moved) return noteActivity();
+            noteClockLook(LOOKED_AT_TICKS);
+            noteIdlePoll();
         },
         [this](HostSource* source) { addSource(source); },
         [this](HostSource* source) { removeSource(source); },
@@ -91,8 +93,16 @@ void Machine::installBuiltins() {
     vectors_.set(VIDEO_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { video_.handle(r); }));
     vectors_.set(KEYBOARD_INT_VECTOR,
                  vectors_.addBuiltin([this](REGS* r) { keyboard_.handle(r); }));
-    vectors_.set(TIMER_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { timer_.handle(r); }));
-    vectors_.set(DOS_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { int21_.handle(r); }));
+    vectors_.set(TIMER_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) {
+        noteClockLook(r->h.ah == TIMER_FN_READ_TICKS ? LOOKED_AT_TICKS : LOOKED_AT_SECONDS);
+        timer_.handle(r);
+    }));
+    // DOS's time has hundredths, which follow the tick count; its date changes at a second.
+    vectors_.set(DOS_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) {
+        if (r->h.ah == DOS_FN_GET_TIME) noteClockLook(LOOKED_AT_TICKS);
+        if (r->h.ah == DOS_FN_GET_DATE) noteClockLook(LOOKED_AT_SECONDS);
+        int21_.handle(r);
+    }));
 }
 
 void Machine::setConsoleBackend(ConsoleBackend* backend) {
@@ -259,8 +269,18 @@ void Machine::noteIdlePoll() {
     goIdle();
 }
 
+// A clock read in whole seconds changes at the next second of the machine's clock (local
+// time differs from it by whole seconds; the clock is past 1970).
+int64_t Machine::nextChangeSeen(int64_t now) {
+    switch (clockLook_) {
+    case LOOKED_AT_TICKS: return timer_.nextTickMicros(now);
+    case LOOKED_AT_SECONDS: return (now / 1000000 + 1) * 1000000;
+    default: return INT64_MAX;
+    }
+}
+
 int64_t Machine::earliestDeadline(int64_t now) {
-    int64_t deadline = timer_.nextTickMicros(now);
+    int64_t deadline = nextChangeSeen(now);
     forEachSource(sources_,
                   [&deadline](HostSource* s) { deadline = std::min(deadline, s->nextDeadline()); });
     return deadline;

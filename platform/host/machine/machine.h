@@ -81,8 +81,21 @@ public:
     // Repeated idle polls with no output in between make the machine idle: it waits for
     // input or the next due tick.
     void noteIdlePoll();
-    // Output or other progress: resets the idle count.
-    void noteActivity() { idlePolls_ = 0; }
+    // Output or other progress: resets the idle count, and what the program has looked at
+    // of the clock.
+    void noteActivity() {
+        idlePolls_ = 0;
+        clockLook_ = LOOKED_AT_NO_CLOCK;
+    }
+
+    // How finely the program has looked at the clock since its last activity, all through
+    // the polls that made it idle. An idle wait lasts until what it saw can change (the
+    // next tick, the next second), or until input when it looked at no clock: ticks that
+    // nothing looks at are not waited for.
+    enum ClockLook { LOOKED_AT_NO_CLOCK, LOOKED_AT_SECONDS, LOOKED_AT_TICKS };
+    void noteClockLook(ClockLook look) {
+        if (look > clockLook_) clockLook_ = look;
+    }
 
     // The CPU's interrupt flag (CLI/STI). Clear inside a hardware interrupt handler until
     // the handler enables interrupts itself.
@@ -131,6 +144,7 @@ private:
     void toneChanged(unsigned hz);
     void beep();
     int64_t earliestDeadline(int64_t now);
+    int64_t nextChangeSeen(int64_t now);
 
     std::unique_ptr<MachineClock> clock_;
     IoBus bus_;
@@ -160,6 +174,7 @@ private:
     int handlerDepth_ = 0;  // hardware interrupt handlers running
     bool exiting_ = false;
     int idlePolls_ = 0;
+    ClockLook clockLook_ = LOOKED_AT_TICKS;
     bool screenDirty_ = true;
     int64_t lastPresent_ = 0;
     unsigned toneHz_ = 0;

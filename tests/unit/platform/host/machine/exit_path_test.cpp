@@ -108,6 +108,7 @@ TEST(HostClockIdle, InputOnAHostDescriptorEndsTheWait) {
     close(fds[1]);
 }
 
+// A wait loop of the program's: the keyboard polled, and the tick count to see the time.
 TEST(HostClockIdle, AProgramPollingTheKeyboardIsServicedAfterEachWait) {
     Machine pc{std::make_unique<HostClock>()};
     RecordingLine line;
@@ -115,6 +116,8 @@ TEST(HostClockIdle, AProgramPollingTheKeyboardIsServicedAfterEachWait) {
     int64_t start = pc.clock().nowMicros();
     REGS r = {};
     while (pc.clock().nowMicros() - start < 120000) {  // about two ticks of polling
+        r.h.ah = 0x00;
+        pcInt(0x1A, &r);
         r.h.ah = 0x01;
         pcInt(0x16, &r);
     }

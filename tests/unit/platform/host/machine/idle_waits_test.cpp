@@ -34,6 +34,73 @@ TEST(ClockReads, AreNoWaitSoVirtualTimeStandsStill) {
     EXPECT_EQ(tm.secondsSinceStart(), 0.0);
 }
 
+// A wait loop of the program's, as its prompts and delays have them: a prompt, then the
+// keyboard polled and a clock looked at until a key comes.
+struct WaitLoop {
+    const char* name;
+    uint32_t (*look)();  // the clock the loop reads
+    double wakeupsPerSecond;
+};
+
+uint32_t calendarSeconds() { return uint32_t(dosTime()); }
+uint32_t tickCount() {
+    REGS r = callInt(0x1A, 0x00);
+    return uint32_t(r.x.cx) << 16 | r.x.dx;
+}
+uint32_t noClock() { return 0; }
+
+// The moments at which the loop saw its clock change, and when it saw the key.
+struct Seen {
+    std::vector<int64_t> changes;
+    int64_t key = -1;
+};
+
+Seen waitForKey(uint32_t (*look)()) {
+    Seen seen;
+    dosDirectOutString("Press a key: ");
+    uint32_t last = look();
+    for (;;) {
+        if (!(callInt(0x16, 0x01).x.flags & FLAG_ZERO)) {
+            seen.key = machine().clock().nowMicros();
+            return seen;
+        }
+        uint32_t now = look();
+        if (now != last) seen.changes.push_back(machine().clock().nowMicros());
+        last = now;
+    }
+}
+
+// The machine wakes only when what the loop looks at can change, and the loop sees each
+// change at the moment it happens: a second at its start, a tick at its start, a key when it
+// is pressed.
+TEST(IdleWakeUps, ComeOnlyWhenWhatTheProgramLooksAtCanChange) {
+    const double kSeconds = 20.25;
+    const double kTicksPerSecond = 1193180.0 / 65536;
+    for (WaitLoop loop :
+         {WaitLoop{"calendar seconds", calendarSeconds, 1},
+          WaitLoop{"tick count", tickCount, kTicksPerSecond}, WaitLoop{"no clock", noClock, 0}}) {
+        TestMachine tm;
+        tm.at(kSeconds, [&tm] { tm.pressKey('k'); });
+        Seen seen;
+        bool tickSeenLate = false;
+        tm.run([&] {
+            seen = waitForKey(loop.look);
+            for (int64_t at : seen.changes)
+                if (machine().timer().ticksAt(at - 1) == machine().timer().ticksAt(at))
+                    tickSeenLate |= loop.look == tickCount;
+        });
+        EXPECT_EQ(seen.key, TestMachine::kStartTime * 1000000 + int64_t(kSeconds * 1e6))
+            << loop.name;
+        EXPECT_NEAR(tm.idleWaits(), loop.wakeupsPerSecond * kSeconds, 2) << loop.name;
+        EXPECT_FALSE(tickSeenLate) << loop.name;
+        for (int64_t at : seen.changes) {
+            if (loop.look == calendarSeconds) {
+                EXPECT_EQ(at % 1000000, 0) << loop.name;
+            }
+        }
+    }
+}
+
 // The virtual clock with idle waits that end on the next whole millisecond at the
 // earliest, as the host's poll() does. Not the test machine's clock on purpose: its waits
 // end exactly on time, which would hide a character time lost to a late wake-up.
