@@ -71,7 +71,7 @@ void Pic8259::setIrqLevel(int irq, bool high) {
 }
 
 int Pic8259::pendingVector() const {
-    if (!(irr_ & ~imr_)) return -1;  // nearly always, and asked at every safe point
+    if (!requestUnmasked()) return -1;
     for (int i = 0; i < PIC_IRQ_COUNT; i++) {
         uint8_t bit = uint8_t(1u << i);
         if (isr_ & bit) return -1;  // this and every lower priority wait for its EOI

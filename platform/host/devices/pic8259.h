@@ -33,6 +33,9 @@ public:
     void ioWrite(uint16_t port, uint8_t value) override;
     void setIrqLevel(int irq, bool high) override;
 
+    // Whether any request stands that the mask lets through: nearly never, and asked at
+    // every safe point, so it is a single test here.
+    bool requestUnmasked() const { return (irr_ & ~imr_) != 0; }
     // The vector of the highest-priority request that the mask and the in-service bits
     // let through, or -1.
     int pendingVector() const;

@@ -90,19 +90,23 @@ ChildHost Machine::childHost() {
 }
 
 void Machine::installBuiltins() {
-    vectors_.set(VIDEO_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) { video_.handle(r); }));
+    vectors_.set(VIDEO_INT_VECTOR, vectors_.addBuiltin<VideoBios, &VideoBios::handle>(&video_));
     vectors_.set(KEYBOARD_INT_VECTOR,
-                 vectors_.addBuiltin([this](REGS* r) { keyboard_.handle(r); }));
-    vectors_.set(TIMER_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) {
-        noteClockLook(r->h.ah == TIMER_FN_READ_TICKS ? LOOKED_AT_TICKS : LOOKED_AT_SECONDS);
-        timer_.handle(r);
-    }));
-    // DOS's time has hundredths, which follow the tick count; its date changes at a second.
-    vectors_.set(DOS_INT_VECTOR, vectors_.addBuiltin([this](REGS* r) {
-        if (r->h.ah == DOS_FN_GET_TIME) noteClockLook(LOOKED_AT_TICKS);
-        if (r->h.ah == DOS_FN_GET_DATE) noteClockLook(LOOKED_AT_SECONDS);
-        int21_.handle(r);
-    }));
+                 vectors_.addBuiltin<KeyboardBios, &KeyboardBios::handle>(&keyboard_));
+    vectors_.set(TIMER_INT_VECTOR, vectors_.addBuiltin<Machine, &Machine::timerInt>(this));
+    vectors_.set(DOS_INT_VECTOR, vectors_.addBuiltin<Machine, &Machine::dosInt>(this));
+}
+
+void Machine::timerInt(REGS* r) {
+    noteClockLook(r->h.ah == TIMER_FN_READ_TICKS ? LOOKED_AT_TICKS : LOOKED_AT_SECONDS);
+    timer_.handle(r);
+}
+
+// DOS's time has hundredths, which follow the tick count; its date changes at a second.
+void Machine::dosInt(REGS* r) {
+    if (r->h.ah == DOS_FN_GET_TIME) noteClockLook(LOOKED_AT_TICKS);
+    if (r->h.ah == DOS_FN_GET_DATE) noteClockLook(LOOKED_AT_SECONDS);
+    int21_.handle(r);
 }
 
 void Machine::setConsoleBackend(ConsoleBackend* backend) {
@@ -115,12 +119,14 @@ void Machine::setConsoleBackend(ConsoleBackend* backend) {
 }
 
 void Machine::addSource(HostSource* source) {
+    timedDueStale_ = true;
     if (std::find(sources_.begin(), sources_.end(), source) != sources_.end()) return;
     sources_.push_back(source);
     if (source->hasTimedWork()) timedSources_.push_back(source);
 }
 
 void Machine::removeSource(HostSource* source) {
+    timedDueStale_ = true;
     for (std::vector<HostSource*>* list : {&sources_, &timedSources_}) {
         auto found = std::find(list->begin(), list->end(), source);
         if (found == list->end()) continue;
@@ -165,7 +171,7 @@ void Machine::safePoint() {
     int64_t now = 0;
     {
         FlagScope scope(servicing_);
-        int64_t due = timedDeadline();
+        int64_t due = timedDue();
         if (due != INT64_MAX) {
             now = clock_->nowMicros();
             if (due <= now) serviceTimedSources(now);
@@ -185,11 +191,18 @@ void Machine::safePoint() {
         presentAt(now);
 }
 
-int64_t Machine::timedDeadline() {
-    int64_t due = INT64_MAX;
-    for (HostSource* s : timedSources_)
-        if (s) due = std::min(due, s->timedDeadline());
-    return due;
+// The sources' timed deadlines are asked again only after something that can move them:
+// the program's port accesses, the sources' own work, an idle wait, a source come or gone.
+// Between those (the INT 10h and INT 21h calls that output is made of) the last answer
+// stands: time passing moves no deadline.
+int64_t Machine::timedDue() {
+    if (timedDueStale_) {
+        timedDueStale_ = false;
+        timedDue_ = INT64_MAX;
+        for (HostSource* s : timedSources_)
+            if (s) timedDue_ = std::min(timedDue_, s->timedDeadline());
+    }
+    return timedDue_;
 }
 
 bool Machine::housekeepingDue() {
@@ -201,12 +214,14 @@ bool Machine::housekeepingDue() {
 }
 
 void Machine::serviceTimedSources(int64_t now) {
+    timedDueStale_ = true;
     forEachSource(timedSources_, [now](HostSource* s) {
         if (s->timedDeadline() <= now) s->serviceTimed(now);
     });
 }
 
 void Machine::serviceSources(int64_t now) {
+    timedDueStale_ = true;
     forEachSource(sources_, [now](HostSource* s) { s->service(now); });
 }
 
@@ -226,6 +241,7 @@ void Machine::takeTypedKeys() {
 // Interrupts are taken one by one, highest priority first; a handler runs with the
 // interrupt flag clear and the flag comes back on when it returns (IRET).
 void Machine::deliverInterrupts() {
+    if (!interruptFlag_ || !pic_.requestUnmasked()) return;  // at nearly every safe point
     while (interruptFlag_ && pic_.pendingVector() >= 0) {
         int vector = pic_.acknowledge();
         interruptFlag_ = false;
@@ -293,6 +309,7 @@ void Machine::goIdle() {
     pollFds_.clear();
     forEachSource(sources_, [this](HostSource* s) { s->addPollFds(pollFds_); });
     clock_->idleUntil(earliestDeadline(clock_->nowMicros()), pollFds_);
+    timedDueStale_ = true;
     serviceNow_ = true;
     safePoint();
 }
@@ -330,13 +347,16 @@ void Machine::portWrite(uint16_t port, uint8_t value) {
     safePoint();
     if (portObserver_) portObserver_(port, value);
     bus_.write(port, value);
+    timedDueStale_ = true;
     noteActivity();
     deliverInterrupts();  // one the write raised is taken before the next instruction
 }
 
 uint8_t Machine::portRead(uint16_t port) {
     safePoint();
-    return bus_.read(port);
+    uint8_t value = bus_.read(port);
+    timedDueStale_ = true;
+    return value;
 }
 
 // The console goes first so that the operator's terminal is restored even when a line's

@@ -131,8 +131,10 @@ public:
 
 private:
     void installBuiltins();
+    void timerInt(REGS* r);
+    void dosInt(REGS* r);
     ChildHost childHost();
-    int64_t timedDeadline();
+    int64_t timedDue();
     bool housekeepingDue();
     void serviceTimedSources(int64_t now);
     void serviceSources(int64_t now);
@@ -162,6 +164,8 @@ private:
     // A source removed while a list is walked leaves a null there until the walk ends.
     std::vector<HostSource*> sources_;
     std::vector<HostSource*> timedSources_;  // those of them with timed work
+    int64_t timedDue_ = INT64_MAX;           // the earliest timed deadline, as last asked
+    bool timedDueStale_ = true;
     int walkingSources_ = 0;
     bool sourcesRemoved_ = false;
     std::vector<pollfd> pollFds_;

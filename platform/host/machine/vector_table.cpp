@@ -17,9 +17,9 @@ FarPtr VectorTable::addressOf(InterruptRoutine routine) {
     return FarPtr{kProgramSegment, uint16_t(kProgramFirstOffset + i * kRoutineSpacing)};
 }
 
-FarPtr VectorTable::addBuiltin(InterruptBody body) {
+FarPtr VectorTable::addBuiltin(BuiltinBody body, void* context) {
     uint16_t offset = uint16_t(kBuiltinFirstOffset + builtins_.size() * kRoutineSpacing);
-    builtins_.push_back(Builtin{offset, std::move(body)});
+    builtins_.push_back(Builtin{body, context});
     return FarPtr{kBiosSegment, offset};
 }
 
@@ -36,12 +36,10 @@ void VectorTable::enter(FarPtr handler, REGS* r) {
             programRoutines_[i](r);
         return;
     }
-    if (handler.segment != kBiosSegment) return;
-    for (Builtin& b : builtins_)
-        if (b.offset == handler.offset) {
-            b.body(r);
-            return;
-        }
+    if (handler.segment != kBiosSegment || handler.offset < kBuiltinFirstOffset) return;
+    size_t i = (handler.offset - kBuiltinFirstOffset) / kRoutineSpacing;
+    if ((handler.offset - kBuiltinFirstOffset) % kRoutineSpacing == 0 && i < builtins_.size())
+        builtins_[i].body(builtins_[i].context, r);
 }
 
 void setCarry(REGS* r, bool on) {

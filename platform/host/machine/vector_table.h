@@ -12,7 +12,9 @@
 
 #include "platform/pc.h"
 
-typedef std::function<void(REGS*)> InterruptBody;
+// A built-in handler: a plain function and what it works on, called without std::function
+// since INT 10h and INT 21h are entered for every character shown.
+typedef void (*BuiltinBody)(void* context, REGS* r);
 
 class VectorTable {
 public:
@@ -25,7 +27,11 @@ public:
     VectorTable();  // every vector holds the bare IRET
 
     FarPtr addressOf(InterruptRoutine routine);  // the same routine, the same address
-    FarPtr addBuiltin(InterruptBody body);
+    FarPtr addBuiltin(BuiltinBody body, void* context);
+    // A member function of an object as a built-in handler.
+    template <typename T, void (T::*Handle)(REGS*)> FarPtr addBuiltin(T* object) {
+        return addBuiltin([](void* o, REGS* r) { (static_cast<T*>(o)->*Handle)(r); }, object);
+    }
     FarPtr dummyIret() const { return FarPtr{kBiosSegment, kDummyIretOffset}; }
 
     FarPtr get(uint8_t vector) const { return vectors_[vector]; }
@@ -44,8 +50,8 @@ public:
 
 private:
     struct Builtin {
-        uint16_t offset;
-        InterruptBody body;
+        BuiltinBody body;
+        void* context;
     };
     FarPtr vectors_[256];
     std::vector<InterruptRoutine> programRoutines_;
