@@ -51,6 +51,7 @@ public:
     bool hasTimedWork() const override { return true; }
     int64_t timedDeadline() override;
     void serviceTimed(int64_t nowMicros) override;
+    void sendQueued() override { flush(); }
     // The program ends: what is still in the transmitter and the queue goes to the caller.
     void shutdown() override;
 
