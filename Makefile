@@ -2,7 +2,9 @@
 #             build/dos/TOLVEK.COM
 # make demo   builds and starts a local session from examples/ in this terminal
 # make dos    builds build/dos/TOLVEK.COM, the gate for MS-DOS on a 386 or later
-# make check  builds and runs every test (a passing test prints nothing)
+# make check  builds and runs every test (a passing test prints nothing); with
+#             TOLVEK_BBS_SOURCES=DIR (BBS source snapshots) the real-BBS suite too
+#             (tests/real_bbs: each BBS is built once into ~/.cache/tolvek/real-bbs)
 # make bench  builds and runs the benchmarks
 # make package builds the Debian package in $(BUILD)
 # make fuzz   builds the fuzz targets with clang in $(FUZZ_BUILD) and runs each $(FUZZ_SECONDS) s
@@ -37,7 +39,7 @@ configure: deps
 # Configured again, so that a build directory made before GoogleTest was installed gets its
 # tests.
 tests-configured:
-	@sh scripts/install-deps.sh check
+	@sh scripts/install-deps.sh check bbs
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
 dos: configure

@@ -11,6 +11,9 @@
 #                tests with a PATH of only what a fresh machine and the groups give
 #                (scripts/test-path.py), so a program missing here fails the test that
 #                starts it.
+#   bbs          make check's real-BBS suite (tests/real_bbs) adds what WWIV and ENiGMA build
+#                with: their -dev libraries, Node.js (with its npm) and libvips, and iproute2
+#                for the network namespace they run in
 #   format       make format adds clang-format
 #   fuzz         make fuzz adds clang (the libFuzzer targets)
 #   screenshots  make screenshots adds tmux, python3 and ansilove
@@ -22,6 +25,8 @@ set -e
 BUILD="build-essential cmake ninja-build pkg-config libncurses-dev libtelnet-dev file"
 CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet socat dosbox clang-format
 lintian systemd"
+BBS="nodejs libvips-dev libcereal-dev rapidjson-dev nlohmann-json3-dev libcpp-httplib-dev libfmt-dev
+  zlib1g-dev iproute2 python3"
 FORMAT="clang-format"
 FUZZ="clang"
 SCREENSHOTS="tmux python3 ansilove"
@@ -37,12 +42,13 @@ for group in "$@"; do
   case $group in
   build) ;;
   check) wanted="$wanted $CHECK" ;;
+  bbs) wanted="$wanted $BBS" ;;
   fuzz) wanted="$wanted $FUZZ" ;;
   format) wanted="$wanted $FORMAT" ;;
   screenshots) wanted="$wanted $SCREENSHOTS" ;;
-  all) wanted="$wanted $CHECK $FUZZ $SCREENSHOTS" ;;
+  all) wanted="$wanted $CHECK $BBS $FUZZ $SCREENSHOTS" ;;
   *)
-    echo "install-deps.sh: no group $group (build, check, format, fuzz, screenshots, all)" >&2
+    echo "install-deps.sh: no group $group (build, check, bbs, format, fuzz, screenshots, all)" >&2
     exit 2
     ;;
   esac

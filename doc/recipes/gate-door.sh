@@ -1,6 +1,8 @@
 #!/bin/sh
 # gate-door.sh [-d DROP_FILE] NODE WIRING [DOOR_ARGUMENT...]: the door's "batch file" for
 # one BBS node.
+# gate-door.sh -d DOOR32.SYS NODE door32 [DOOR_ARGUMENT...]: the same, for a BBS that writes
+# only a DOOR32.SYS.
 #
 # Runs the Tolvek gate for NODE with the caller's line wired as WIRING, then acts on its
 # exit status as a DOS batch file tests the errorlevel:
@@ -15,6 +17,14 @@
 #
 # With -d, DROP_FILE (the BBS's DOOR.SYS for this call) is first copied to
 # NODES_DIR/nodeN/DOOR.SYS, where a configuration whose line 1 is D:\NODEn reads it.
+# A DROP_FILE named DOOR32.SYS (in any letter case) is a DOOR32.SYS: a DOOR.SYS built from its
+# fields is put there instead. WIRING door32 takes the caller's line from its lines 1 and 2:
+# comm type 2 is the socket handle of line 2, wired as a bare socket number is; 0 is a local
+# session. Any other WIRING names the caller's line itself.
+#
+# A hang-up that comes as SIGHUP or SIGTERM (the BBS closing the caller's terminal, or
+# ending the door) is passed on to tolvek, and the ending is still logged. The script's own
+# complaints go to the log too, never to the caller.
 #
 # The door is run with the DOOR_ARGUMENTs; without any, with NODE (and, for a bare socket
 # number, NODE SOCKET: the door is started as the BBS started this script).
@@ -31,6 +41,7 @@
 #                                             empty: the log file only
 #   SYSLOG_TAG      tolvek-gate               the tag of those syslog lines
 #   TOLVEK          tolvek
+#   PATH            /usr/local/bin:/usr/bin:/bin, when the BBS gives none
 # The log file is opened for each line, so it can be rotated by moving it away (logrotate
 # without copytruncate).
 set -u
@@ -52,6 +63,8 @@ GATE_LOG=${GATE_LOG:-$GATE_DIR/gate.log}
 SYSLOG_SOCKET=${SYSLOG_SOCKET-/dev/log}
 SYSLOG_TAG=${SYSLOG_TAG:-tolvek-gate}
 TOLVEK=${TOLVEK:-tolvek}
+PATH=${PATH:-/usr/local/bin:/usr/bin:/bin}
+export PATH
 
 log() {
     printf '%s node %s: %s\n' "$(date '+%Y-%m-%d %H:%M:%S')" "$node" "$*" >>"$GATE_LOG"
@@ -72,7 +85,60 @@ missing_text_file() {
     [ -z "$(find . -maxdepth 1 -iname "$text" -print 2>/dev/null)" ]
 }
 
+# The DOS-style DOOR.SYS that a DOOR32.SYS stands for (on standard input, CR LF or LF; $1 is 1
+# when the caller's line is wired whatever the comm type of line 1 says): its
+# fields where it has them (the line, the rate, the node, the caller's names, security level,
+# minutes left and ANSI); elsewhere what a BBS writes when it has nothing to say, and a word or
+# number wherever a DOS door reads one, so that no later field moves up a line.
+door32_to_door_sys() {
+    awk -v node="$node" -v wired="$1" -v today="$(date +%m/%d/%y)" -v now="$(date +%H:%M)" '
+    { sub(/\r$/, ""); f[NR] = $0 }
+    END {
+        local = !wired && f[1] + 0 == 0
+        rate = f[3] + 0 > 0 ? f[3] + 0 : 38400
+        minutes = f[9] + 0
+        ansi = f[10] + 0 >= 1
+        n = f[11] + 0 > 0 ? f[11] + 0 : node
+        out[1] = local ? "COM0:" : "COM1:"; out[2] = rate; out[3] = 8; out[4] = n; out[5] = rate
+        out[6] = "Y"; out[7] = "N"; out[8] = "Y"; out[9] = "Y"; out[10] = f[6]
+        out[11] = ""; out[12] = ""; out[13] = ""; out[14] = ""; out[15] = f[8] + 0
+        out[16] = 0; out[17] = today; out[18] = minutes * 60; out[19] = minutes
+        out[20] = ansi ? "GR" : "NG"; out[21] = 24; out[22] = "N"; out[23] = ""; out[24] = 1
+        out[25] = "12/31/99"; out[26] = f[5] + 0; out[27] = "Z"
+        out[28] = 0; out[29] = 0; out[30] = 0; out[31] = 0; out[32] = ""
+        out[33] = "."; out[34] = "."; out[35] = "Sysop"; out[36] = f[7]; out[37] = "00:00"
+        out[38] = "Y"; out[39] = ansi ? "Y" : "N"; out[40] = "Y"; out[41] = 7; out[42] = 0
+        out[43] = today; out[44] = now; out[45] = now; out[46] = 0; out[47] = 0
+        out[48] = 0; out[49] = 0; out[50] = ""; out[51] = 0; out[52] = 0
+        for (i = 1; i <= 52; i++) printf "%s\r\n", out[i]
+    }'
+}
+
+# The caller's line from DOOR32.SYS lines 1 and 2; nothing, after a log line, when it names
+# none that this machine can wire.
+door32_line() {
+    comm=$(sed -n '1{s/\r$//;p;q;}' "$drop_file" 2>/dev/null)
+    handle=$(sed -n '2{s/\r$//;p;q;}' "$drop_file" 2>/dev/null)
+    case $comm:$handle in
+    0:*) echo stdio ;;
+    2:[0-9] | 2:[0-9][0-9] | 2:[0-9][0-9][0-9]) echo "fd:$handle${SOCKET_OPTIONS:+,$SOCKET_OPTIONS}" ;;
+    2:*) log "DOOR32.SYS $drop_file names no socket on line 2 ($handle)" ;;
+    *) log "DOOR32.SYS $drop_file: comm type $comm on line 1 is not a telnet socket (2) or local (0)" ;;
+    esac
+}
+
 case $wiring in
+door32)
+    case ${drop_file##*/} in
+    [Dd][Oo][Oo][Rr]32.[Ss][Yy][Ss]) ;;
+    *)
+        log "the wiring door32 needs a DOOR32.SYS named with -d"
+        exit 1
+        ;;
+    esac
+    line=$(door32_line)
+    [ -n "$line" ] || exit 1
+    ;;
 *[!0-9]*) line=$wiring ;;
 *)
     line=fd:$wiring${SOCKET_OPTIONS:+,$SOCKET_OPTIONS}
@@ -81,14 +147,26 @@ case $wiring in
 esac
 [ $# -gt 0 ] || set -- "$node"
 
-cd "$GATE_DIR" || exit 1
+# What the commands below have to say goes to the log, never to the caller.
+cd "$GATE_DIR" 2>>"$GATE_LOG" || exit 1
 # A BBS that names the drop file it wrote (a path that may change from call to call) has it
 # copied to where the node's configuration reads it.
 if [ -n "$drop_file" ]; then
-    if ! mkdir -p "$NODES_DIR/node$node" || ! cp "$drop_file" "$NODES_DIR/node$node/DOOR.SYS"; then
+    case ${drop_file##*/} in
+    [Dd][Oo][Oo][Rr]32.[Ss][Yy][Ss]) door32=1 ;;
+    *) door32= ;;
+    esac
+    if [ -n "$door32" ]; then
+        wired=1
+        [ "$wiring" != door32 ] || [ "$line" != stdio ] || wired=0
+        mkdir -p "$NODES_DIR/node$node" &&
+            door32_to_door_sys $wired <"$drop_file" >"$NODES_DIR/node$node/DOOR.SYS"
+    else
+        mkdir -p "$NODES_DIR/node$node" && cp "$drop_file" "$NODES_DIR/node$node/DOOR.SYS"
+    fi 2>>"$GATE_LOG" || {
         log "the drop file $drop_file could not be copied to $NODES_DIR/node$node"
         exit 1
-    fi
+    }
 fi
 # /run is emptied at every boot: the console directory is made again when it is missing,
 # and a node that cannot have its console still takes its call, headless.
@@ -97,11 +175,36 @@ if ! [ -d "$CONSOLE_DIR" ] && ! mkdir -p -m 0700 "$CONSOLE_DIR" 2>/dev/null; the
     log "no console directory $CONSOLE_DIR; running headless"
     console=none
 fi
-TOLVEK_COM1=$line \
-TOLVEK_CONSOLE=$console \
-TOLVEK_DRIVE_D=$NODES_DIR \
+# tolvek runs while the script waits for it, so that a hang-up signal to the script reaches
+# tolvek (which ends the call as a lost carrier) and the script lives to log the ending.
+# A shell runs such a command on /dev/null, so standard input is handed over on a free
+# descriptor (one the BBS gave, a caller's socket perhaps, must not be touched).
+spare=
+for n in 3 4 5 6 7 8 9; do
+    [ -e "/proc/$$/fd/$n" ] || { spare=$n; break; }
+done
+hung_up=
+gate=
+trap 'hung_up=1; kill -HUP "$gate" 2>/dev/null' HUP
+trap 'hung_up=1; kill -TERM "$gate" 2>/dev/null' TERM
+export TOLVEK_COM1="$line" TOLVEK_CONSOLE="$console" TOLVEK_DRIVE_D="$NODES_DIR"
+if [ -n "$spare" ]; then
+    eval "exec $spare<&0"
+    eval '"$TOLVEK" "node$node.cnf" <&'"$spare $spare"'<&- 2>>"$GATE_LOG" &'
+    eval "exec $spare<&-"
+    gate=$!
+    status=0
+    wait "$gate" || status=$?
+    while [ -n "$hung_up" ] && kill -0 "$gate" 2>/dev/null; do
+        status=0
+        wait "$gate" || status=$?
+    done
+else
     "$TOLVEK" "node$node.cnf" 2>>"$GATE_LOG"
-status=$?
+    status=$?
+fi
+trap - HUP TERM
+unset TOLVEK_COM1 TOLVEK_CONSOLE TOLVEK_DRIVE_D
 
 case $status in
 157)
@@ -113,7 +216,9 @@ case $status in
     exec "$DOOR" "$@"
     ;;
 0)
-    if missing_text_file; then
+    if [ -n "$hung_up" ]; then
+        log "back to the BBS: the BBS hung up the line (SIGHUP or SIGTERM), the caller is gone"
+    elif missing_text_file; then
         log "back to the BBS: the text file $text named on line 6 of node$node.cnf is not in $GATE_DIR"
     else
         log "back to the BBS: refused, out of time, idle, sent back by the sysop, or hung up"

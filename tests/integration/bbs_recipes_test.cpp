@@ -24,12 +24,9 @@ void PrintTo(const BbsRecipe& r, std::ostream* os) { *os << r.name; }
 
 const BbsRecipe kRecipes[] = {
     {"Synchronet", "synchronet", {"%#", "fd:%H", "%#", "%H"}, "D:\\NODE1", false, true},
-    {"Wwiv", "wwiv", {"%N", "fd:%H,telnet"}, "D:\\NODE1", true, false},
-    {"Enigma",
-     "enigma",
-     {"-d", "{dropFile}", "{node}", "tcp:127.0.0.1:{srvPort}"},
-     "D:\\NODE1",
-     false,
+    // WWIV and ENiGMA½ are tried on the real BBSes (tests/real_bbs).
+    // A BBS that writes only DOOR32.SYS, with the caller's telnet socket on its line 2.
+    {"Door32", "door32", {"-d", "{door32}", "{node}", "door32", "{node}"}, "D:\\NODE1", true,
      false},
     {"Mystic", "mystic", {"%N", "stdio"}, "D:\\TEMP1", false, false},
     {"Magicka", "magicka", {}, "D:\\NODE1", true, true},
@@ -90,10 +87,10 @@ TEST_P(AccessListByBbs, TheNameTheBbsWritesIsTheNameTheListAdmits) {
 INSTANTIATE_TEST_SUITE_P(
     AliasOrRealName, AccessListByBbs,
     ::testing::Values(NameOnLineTen{"synchronet", {"%#", "fd:%H"}, "DARK KNIGHT"},
-                      NameOnLineTen{"wwiv", {"%N", "fd:%H,telnet"}, "JOHN DOE"}),
+                      NameOnLineTen{"wwiv", {"-d", "%R", "%N", "fd:%H,telnet"}, "JOHN DOE"}),
     [](const auto& info) { return std::string(info.param.bbs); });
 
-// Synchronet (a door not marked binary), WWIV and ENiGMA½ run a stdio door on a
+// Synchronet (a door not marked binary) and WWIV (exec mode STDIO) run a stdio door on a
 // pseudo-terminal left in its default modes: echo, canonical input, CR to LF. The caller's
 // password must never come back in clear, and Enter must arrive as Enter.
 class DefaultModesPty : public ::testing::TestWithParam<const char*> {};
@@ -102,8 +99,8 @@ TEST_P(DefaultModesPty, ThePasswordIsNeverEchoedAndEnterArrives) {
     BbsNode node;
     node.configureGate(2, "swordfish");
     std::string bbs = GetParam();
-    std::vector<std::string> arguments = {bbs == "synchronet" ? "%#" : "%N", "stdio"};
-    if (bbs == "enigma") arguments = {"-d", "{dropFile}", "{node}", "stdio"};
+    std::vector<std::string> arguments = {"%#", "stdio"};
+    if (bbs == "wwiv") arguments = {"-d", "%R", "%N", "stdio"};
     node.startBbs(bbs + "-stdio", arguments);
     ASSERT_TRUE(node.callIn());
 
@@ -121,6 +118,6 @@ TEST_P(DefaultModesPty, ThePasswordIsNeverEchoedAndEnterArrives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StdioDoors, DefaultModesPty,
-                         ::testing::Values("synchronet", "wwiv", "enigma"));
+                         ::testing::Values("synchronet", "wwiv"));
 
 }  // namespace

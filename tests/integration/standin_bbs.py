@@ -15,13 +15,13 @@ file, placeholders and way of starting the door:
 
     synchronet        %# node, %N node directory, %H a raw loopback socket, telnet removed
     synchronet-stdio  the caller on a pseudo-terminal in its default modes
-    wwiv              %N node, %H the caller's own telnet socket
+    wwiv              %N node, %H the caller's own telnet socket, %R the path of door.sys,
+                      which is written to the node's temp directory
     wwiv-stdio        the caller on a pseudo-terminal in its default modes
-    enigma            {node}, {dropFile}, {srvPort}: the door connects back to a raw
-                      loopback port
-    enigma-stdio      the caller on a pseudo-terminal in its default modes
     mystic            %N node; the command line run by /bin/sh, the caller on stdio
     magicka           the command run as COMMAND NODE SOCKET, SOCKET its telnet socket
+    door32            only a DOOR32.SYS, as Maximus NG writes one: comm type 2 and the
+                      caller's own telnet socket on line 2; {node}, {door32} its path
 
 The listening port is written to PORT_FILE once the BBS answers; OUTCOME_FILE receives the
 command's exit status. Everything is bounded: the BBS gives up after 60 seconds.
@@ -60,11 +60,8 @@ LAYOUTS = {
     "synchronet": drop_layout("DOOR.SYS", "node{node}", "\n",
                               {10: "DARK KNIGHT", 36: "DARK KNIGHT", 40: "Y", 42: "15"}),
     # COM1 without a colon; the real name; no record locking, so the node shows as 0.
-    "wwiv": drop_layout("door.sys", "node{node}", "\n", {1: "COM1", 40: "N"}),
-    # 57600 on lines 2 and 5; 256 minutes on lines 19 and 42 whatever the caller has.
-    # Written where the gate does not look: the door command names it with {dropFile}.
-    "enigma": drop_layout("DOOR.SYS", "enigma/drop{node}", "\r\n",
-                          {2: "57600", 5: "57600", 19: "256", 42: "256"}),
+    # Written to the node's temp directory, where the gate does not look: %R names it.
+    "wwiv": drop_layout("door.sys", "wwiv/e/{node}/temp", "\n", {1: "COM1", 40: "N"}),
     "mystic": drop_layout("DOOR.SYS", "temp{node}", "\r\n", {}),
     # Lines it leaves empty: the reads after them take later lines.
     "magicka": drop_layout("door.sys", "node{node}", "\r\n",
@@ -201,17 +198,11 @@ def run_named(bbs, template, caller, node, drop_path):
         bridge(cfd, cfd, near.fileno(), near.fileno(), door)
         return door, near
     if make == "wwiv":
-        values = {"%N": node, "%H": cfd}
+        values = {"%N": node, "%H": cfd, "%R": drop_path}
         if io == "stdio":
             return run_on_default_pty(filled(template, values), cfd)
         return subprocess.Popen(filled(template, values), stdin=subprocess.DEVNULL,
                                 pass_fds=(cfd,)), None
-    if make == "enigma":
-        values = {"{node}": node, "{dropFile}": drop_path}
-        if io == "stdio":
-            return run_on_default_pty(filled(template, values), cfd)
-        return run_connect_back(lambda port: filled(template, dict(values, **{"{srvPort}": port})),
-                                cfd)
     if make == "mystic":
         line = " ".join(filled(template, {"%N": node}))
         return subprocess.Popen(["/bin/sh", "-c", line], stdin=cfd, stdout=cfd), None
@@ -219,6 +210,25 @@ def run_named(bbs, template, caller, node, drop_path):
         return subprocess.Popen(template + [str(node), str(cfd)], stdin=subprocess.DEVNULL,
                                 pass_fds=(cfd,)), None
     raise SystemExit("unknown BBS " + bbs)
+
+
+def write_door32(nodes_dir, node, handle):
+    """DOOR32.SYS as a BBS with a telnet caller writes it, CR LF."""
+    node_dir = os.path.join(nodes_dir, "door32", "node%d" % node)
+    os.makedirs(node_dir, exist_ok=True)
+    lines = ["2", str(handle), "38400", "Stand-in BBS 1.0", "17", "John Doe", "Johnny", "30",
+             "60", "1", str(node)]
+    path = os.path.join(node_dir, "DOOR32.SYS")
+    with open(path, "w", newline="") as f:
+        f.write("".join(line + "\r\n" for line in lines))
+    return path
+
+
+def run_door32(template, caller, node, nodes_dir):
+    cfd = caller.fileno()
+    path = write_door32(nodes_dir, node, cfd)
+    return subprocess.Popen(filled(template, {"{node}": node, "{door32}": path}),
+                            stdin=subprocess.DEVNULL, pass_fds=(cfd,)), None
 
 
 def main():
@@ -233,9 +243,15 @@ def main():
     os.rename(port_file + ".new", port_file)
     caller, _ = server.accept()
 
-    layout = LAYOUTS.get(bbs.partition("-")[0])
-    drop_path = write_drop_file(layout or GENERIC, nodes_dir, node)
-    if layout:
+    if bbs == "door32":
+        door, _ = run_door32(template, caller, node, nodes_dir)
+        layout = drop_path = None
+    else:
+        layout = LAYOUTS.get(bbs.partition("-")[0])
+        drop_path = write_drop_file(layout or GENERIC, nodes_dir, node)
+    if bbs == "door32":
+        pass
+    elif layout:
         door, _ = run_named(bbs, template, caller, node, drop_path)
     else:
         door, _ = run_generic(bbs, template, caller)
