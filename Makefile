@@ -52,7 +52,7 @@ demo: all
 check: tests-configured
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
-	sh scripts/run-tests.sh $(BUILD) -j $(JOBS)
+	sh scripts/run-tests.sh --groups=check,bbs $(BUILD) -j $(JOBS)
 
 bench: tests-configured
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
