@@ -180,9 +180,11 @@ fi
 # A shell runs such a command on /dev/null, so standard input is handed over on a free
 # descriptor (one the BBS gave, a caller's socket perhaps, must not be touched).
 spare=
-for n in 3 4 5 6 7 8 9; do
-    [ -e "/proc/$$/fd/$n" ] || { spare=$n; break; }
-done
+if [ -d "/proc/$$/fd" ]; then
+    for n in 3 4 5 6 7 8 9; do
+        [ -e "/proc/$$/fd/$n" ] || { spare=$n; break; }
+    done
+fi
 hung_up=
 gate=
 trap 'hung_up=1; kill -HUP "$gate" 2>/dev/null' HUP

@@ -26,7 +26,11 @@ const BbsRecipe kRecipes[] = {
     {"Synchronet", "synchronet", {"%#", "fd:%H", "%#", "%H"}, "D:\\NODE1", false, true},
     // WWIV and ENiGMA½ are tried on the real BBSes (tests/real_bbs).
     // A BBS that writes only DOOR32.SYS, with the caller's telnet socket on its line 2.
-    {"Door32", "door32", {"-d", "{door32}", "{node}", "door32", "{node}"}, "D:\\NODE1", true,
+    {"Door32",
+     "door32",
+     {"-d", "{door32}", "{node}", "door32", "{node}"},
+     "D:\\NODE1",
+     true,
      false},
     {"Mystic", "mystic", {"%N", "stdio"}, "D:\\TEMP1", false, false},
     {"Magicka", "magicka", {}, "D:\\NODE1", true, true},
@@ -63,6 +67,36 @@ TEST_P(BbsRecipeCall, ACallerWithTheRightPasswordGoesOnToTheDoor) {
 
 INSTANTIATE_TEST_SUITE_P(EveryBbs, BbsRecipeCall, ::testing::ValuesIn(kRecipes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A BBS that writes only DOOR32.SYS (comm type 2, the caller's telnet socket on line 2): the
+// script builds the DOOR.SYS the gate reads, each field of DOOR32.SYS on its line and a word
+// or number on every line a DOS door reads one from, so that no field moves up.
+TEST(Door32Only, TheDoorSysBuiltFromItHasEveryFieldOnItsLine) {
+    BbsNode node;
+    node.configureGate(2, "swordfish");
+    node.startBbs("door32", {"-d", "{door32}", "{node}", "door32"});
+    ASSERT_TRUE(node.callIn());
+    ASSERT_TRUE(node.waitFor("Please enter password: ")) << node.seen();
+    node.type(std::string("swordfish\r\0", 11));
+    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
+    EXPECT_TRUE(node.doorRan()) << node.readFile("gate.log");
+
+    std::string drop = node.readFile("nodes/node1/DOOR.SYS");
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = drop.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(drop.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 52u) << drop;
+    const std::pair<int, const char*> fields[] = {
+        {1, "COM1:"},   {2, "38400"}, {4, "1"},   {5, "38400"}, {10, "John Doe"},
+        {15, "30"},     {18, "3600"}, {19, "60"}, {20, "GR"},   {26, "17"},
+        {36, "Johnny"}, {40, "Y"},    {42, "0"}};
+    for (const auto& [number, text] : fields)
+        EXPECT_EQ(lines[number - 1], text) << "line " << number;
+    // Lines a DOS door reads a word or number from are never empty.
+    for (int number : {3,  6,  7,  8,  9,  15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 26,
+                       27, 28, 29, 30, 31, 33, 34, 35, 41, 42, 46, 47, 48, 49, 51, 52})
+        EXPECT_FALSE(lines[number - 1].empty()) << "line " << number;
+}
 
 // The access list is looked up by drop-file line 10: Synchronet's alias, WWIV's real name.
 struct NameOnLineTen {
@@ -117,7 +151,6 @@ TEST_P(DefaultModesPty, ThePasswordIsNeverEchoedAndEnterArrives) {
     EXPECT_TRUE(node.doorRan());
 }
 
-INSTANTIATE_TEST_SUITE_P(StdioDoors, DefaultModesPty,
-                         ::testing::Values("synchronet", "wwiv"));
+INSTANTIATE_TEST_SUITE_P(StdioDoors, DefaultModesPty, ::testing::Values("synchronet", "wwiv"));
 
 }  // namespace
