@@ -11,7 +11,7 @@
 
 enum { DOS_STREAM_BUFFER = 512 };
 // A stream read in blocks reads ahead this much from its file at a time.
-enum { DOS_STREAM_BLOCK_BUFFER = 65536 };
+enum { DOS_STREAM_BLOCK_BUFFER = 16384 };
 
 struct DosFile {
     DosFile(DosHandles& handles, int handle, bool text, bool writing);
