@@ -4,6 +4,7 @@
 #include "platform/pc.h"
 #include "serial/rx_ring.h"
 #include "serial/transmit.h"
+#include "session/caller_keys.h"
 #include "session/bios_keyboard.h"
 #include "session/operator_keys.h"
 #include "session/shared_state.h"
@@ -48,9 +49,10 @@ int16_t readKey(void) {
     checkTimeLeft();
     if (!localMode) {
         if (!comEmpty()) {
-            int16_t byte = comGetByte();
-            if (byte <= 0) return KEY_NONE;
-            return applyCaseRule(byte);
+            int16_t key = callerKey();
+            if (key == KEY_CALLER_SEQUENCE) return key;
+            if (key <= 0) return KEY_NONE;
+            return applyCaseRule(key);
         }
         // A caller who hangs up at a prompt ends the session now, not when the idle
         // limit runs out.

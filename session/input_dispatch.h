@@ -7,6 +7,8 @@
 enum : int16_t {
     KEY_NONE = 0,
     KEY_STATUS_REDRAWN = -2,
+    // A cursor or function key of the caller's terminal, taken whole: nothing to type.
+    KEY_CALLER_SEQUENCE = -3,
     KEY_EXTENDED = 256,  // plus the BIOS scan code
     KEY_F5 = 256 + 0x3F,
     KEY_F8 = 256 + 0x42,

@@ -8,6 +8,7 @@
 #include "serial/com_port.h"
 #include "serial/transmit.h"
 #include "session/bios_video.h"
+#include "session/caller_keys.h"
 #include "session/session_info.h"
 #include "session/shared_state.h"
 #include "session/status_lines.h"
@@ -38,6 +39,7 @@ void ignoreBreak(union REGS* r) { (void)r; }
 
 void openCallerPort(void) {
     randomSeed();
+    resetCallerKeys();
     if (localMode) return;
     if (comOpen(RECEIVE_RING_SIZE, GateConfig.comIrq, (int16_t)GateConfig.comBase) != 0) {
         localText("Cannot Open Communications Port!\r\n");
@@ -57,7 +59,8 @@ static void takeStartTime(void) {
 static void clearCallerScreen(void) {
     if (localMode) return;
     if (ansiMode) {
-        comPutString("\x1b[2J");
+        // ANSI.SYS homes the cursor on a clear; other ANSI terminals leave it where it was.
+        comPutString("\x1b[2J\x1b[H");
     } else {
         comPutByte(FORM_FEED);
     }

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "serial/rx_ring.h"
 #include "serial/transmit.h"
+#include "session/caller_keys.h"
 #include "session/bios_keyboard.h"
 #include "session/input_dispatch.h"
 #include "session/session_info.h"
@@ -172,7 +173,9 @@ static int localPass(int last) {
     return last;
 }
 
-// The caller's bytes, in white. Only Ctrl-X ends the chat from this side. With nothing
+// The caller's bytes, in white. Only Ctrl-X ends the chat from this side. A cursor or
+// function key of his terminal is dropped whole: the chat only ever adds to its line, and
+// the sequence echoed would move the cursor on both screens and write over the chat. With nothing
 // waiting the carrier is checked instead, so a caller who hangs up while nobody types ends
 // the call at once rather than holding the node until the operator presses a key.
 static int remotePass(int last) {
@@ -183,7 +186,7 @@ static int remotePass(int last) {
     }
     sendColour(COLOUR_WHITE);
     while (!comEmpty()) {
-        int byte = comGetByte();
+        int byte = callerKey();
         if (byte == KEY_CTRL_X) return byte;
         if (byte <= 0) continue;
         chatChar(byte);

@@ -21,7 +21,7 @@ enum : uint32_t { PIT_INPUT_HZ = 1193180 };
 
 // One read of the BIOS tick count. A passed midnight is handed on to DOS, which advances its
 // date when it reads the clock and finds the flag.
-static uint16_t readTickLow(void) {
+uint16_t readTickLow(void) {
     union REGS r = {};
     r.h.ah = TIMER_READ_TICKS;
     pcInt(INT_TIMER_BIOS, &r);

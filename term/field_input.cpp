@@ -21,6 +21,7 @@ int16_t fieldFirst, fieldLast, fieldCursor;
 
 enum : int16_t {
     CHAR_BACKSPACE = 8,
+    CHAR_DELETE = 127,  // what most terminals send for their Backspace key
     CHAR_ENTER = 13,
     CHAR_PRINTABLE_FIRST = 32,  // blank
     CHAR_PRINTABLE_LAST = 126,  // tilde
@@ -49,6 +50,8 @@ int isMaskChar(int c) {
 static int isPrintable(int16_t key) {
     return key >= CHAR_PRINTABLE_FIRST && key <= CHAR_PRINTABLE_LAST;
 }
+
+static int isEraseKey(int16_t key) { return key == CHAR_BACKSPACE || key == CHAR_DELETE; }
 
 static int isAsciiLetter(int16_t key) {
     return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
@@ -131,7 +134,7 @@ int16_t editPass(char* buf, const char* mask, int16_t start) {
         int16_t key = waitForKey();
         if (key == KEY_STATUS_REDRAWN) sendColour(COLOUR_WHITE);
         else if (key == CHAR_ENTER) return fieldCursor;
-        else if (key == CHAR_BACKSPACE) backOverField(buf, mask);
+        else if (isEraseKey(key)) backOverField(buf, mask);
         else typeIntoField(buf, mask, key);
     }
 }
@@ -247,7 +250,7 @@ void lineInput(char* buf) {
         int16_t key = waitForKey();
         if (key == KEY_STATUS_REDRAWN) sendColour(COLOUR_WHITE);
         else if (key == CHAR_ENTER) break;
-        else if (key == CHAR_BACKSPACE) {
+        else if (isEraseKey(key)) {
             if (i == 0) continue;
             eraseChars(1);
             buf[--i] = ' ';

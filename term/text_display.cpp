@@ -5,6 +5,7 @@
 
 #include "platform/pc.h"
 #include "serial/rx_ring.h"
+#include "session/caller_keys.h"
 #include "session/bios_keyboard.h"
 #include "session/input_dispatch.h"
 #include "session/shared_state.h"
@@ -63,7 +64,7 @@ static int takeTypedKey(void) {
         if (nonStop && !isAbortKey(key)) return 0;
     }
     if (!localMode && !comEmpty()) {
-        key = comGetByte();
+        key = callerKey();  // a cursor key is dropped whole, never a byte at a time
         if (nonStop && !isAbortKey(key)) return 0;
     }
     return isAbortKey(key);

@@ -102,11 +102,12 @@ TEST_F(PasswordGate, TheFieldIsAsWideAsThePasswordAndEchoesDots) {
     EXPECT_THAT(callerSaw(), Not(HasSubstr("SESAME")));
 }
 
-// Bytes no position takes, from the caller: NUL, control characters, DEL and 128 to 255.
+// Bytes no position takes, from the caller: NUL, control characters and 128 to 255. The
+// line feed is Enter and DEL erases, like Backspace.
 std::string callerJunk() {
     std::string s;
     for (int c = 0; c < 256; c++)
-        if ((c < 32 && c != 8 && c != 13) || c >= 127) s += (char)c;
+        if ((c < 32 && c != 8 && c != 10 && c != 13) || c > 127) s += (char)c;
     return s;
 }
 

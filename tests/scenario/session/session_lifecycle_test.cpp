@@ -136,7 +136,8 @@ struct ClearCase {
 };
 void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
 const ClearCase kClears[] = {
-    {"AnsiCallerGetsEraseDisplay", true, "\x1b[2J"},
+    // The erase alone leaves a VT100-class terminal's cursor where it was.
+    {"AnsiCallerGetsEraseDisplayAndCursorHome", true, "\x1b[2J\x1b[H"},
     {"PlainCallerGetsAFormFeed", false, "\f"},
 };
 

@@ -99,6 +99,19 @@ std::string withoutColours(const std::string& bytes) {
 
 // A socket line has no bit time of its own, yet a paste must not outrun the program's
 // receive ring: every byte of it is echoed, each Enter as CR LF.
+// The caller's cursor keys would move both cursors over the chat: they are dropped whole.
+// His terminal's line ends, CR LF or a bare LF, each end one line.
+TEST_F(ChatCall, CallersCursorKeysAreDroppedAndHisLineEndsEndOneLine) {
+    dropFile.remote(2);
+    TestLine& line = caller(2);
+    atTheNoticePrompt([&] { machine.pressScan(kF10); });
+    whenChatOpens([&] { line.send("up\x1b[Aleft\x1b[D\x1bOPone\r\ntwo\nthree\x18"); });
+    EXPECT_EQ(runGate(), 157);
+    EXPECT_THAT(callerSaw(), HasSubstr("\x1b[0;1;37mupleftone\r\ntwo\r\nthr"));
+    EXPECT_THAT(callerSaw(), Not(HasSubstr("\x1b[A")));
+    EXPECT_THAT(screen(), HasSubstr("\nupleftone\ntwo\n"));
+}
+
 TEST_F(ChatCall, APasteOfFiftyKilobytesIsEchoedWhole) {
     dropFile.remote(2);
     TestLine& line = caller(2);
