@@ -68,6 +68,12 @@ static int takeSequence(void) {
     return 1;
 }
 
+void takeLineEndSentWithKey(void) {
+    if (!nextByteArrives()) return;
+    uint8_t b = peekByte();
+    if (b == BYTE_ENTER || b == BYTE_LINE_FEED) callerKey();
+}
+
 int16_t callerKey(void) {
     int16_t byte = comGetByte();
     if (byte < 0) return byte;

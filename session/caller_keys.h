@@ -10,6 +10,11 @@
 // Enter (13), and the line feed of a CR LF pair is nothing (0). -1 when no byte came.
 int16_t callerKey(void);
 
+// A client that sends a line at a time sends a one-key answer with its line end, in one
+// write: takes a CR or LF that follows the caller's last key at once, so that it does not
+// answer the next prompt too. Waits for it no longer than a key's sequence takes.
+void takeLineEndSentWithKey(void);
+
 // Forgets the byte before, as at the start of a session.
 void resetCallerKeys(void);
 

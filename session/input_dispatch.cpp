@@ -11,6 +11,8 @@
 #include "session/status_lines.h"
 #include "session/time_limits.h"
 
+uint8_t keyFromCaller;
+
 enum { LAST_PLAIN_LOCAL_CODE = 254, CASE_OFFSET = 'a' - 'A' };
 
 int keyboardPeek(uint8_t* character, uint8_t* scan) {
@@ -50,6 +52,7 @@ int16_t readKey(void) {
     if (!localMode) {
         if (!comEmpty()) {
             int16_t key = callerKey();
+            keyFromCaller = 1;
             if (key == KEY_CALLER_SEQUENCE) return key;
             if (key <= 0) return KEY_NONE;
             return applyCaseRule(key);
@@ -61,6 +64,7 @@ int16_t readKey(void) {
     uint8_t character, scan;
     if (!keyboardPeek(&character, &scan)) return KEY_NONE;
     int16_t code = readLocalKey();
+    keyFromCaller = 0;
     if (code >= 1 && code <= LAST_PLAIN_LOCAL_CODE) return applyCaseRule(code);
     return operatorKey(code);
 }

@@ -21,8 +21,9 @@ enum : int16_t {
     KEY_CTRL_F10 = 256 + 0x67,
 };
 
-int16_t readKey(void);       // never waits; 0 when nothing is there
-int16_t readLocalKey(void);  // waits for a local key
-int16_t keyPending(void);    // peeks, takes nothing
+int16_t readKey(void);         // never waits; 0 when nothing is there
+extern uint8_t keyFromCaller;  // the last key readKey gave came from the caller's line
+int16_t readLocalKey(void);    // waits for a local key
+int16_t keyPending(void);      // peeks, takes nothing
 
 #endif

@@ -2,6 +2,7 @@
 #include "term/page_prompts.h"
 
 #include "platform/pc.h"
+#include "session/caller_keys.h"
 #include "session/input_dispatch.h"
 #include "session/shared_state.h"
 #include "session/time_limits.h"
@@ -33,6 +34,11 @@ static void showPrompt(uint8_t style) {
     sendLine(ansiMode ? p.ansi : p.plain, 0, 0);
 }
 
+// The line end that a line-at-a-time client sends with the answer is part of it.
+static void takeAnswersLineEnd(int16_t key) {
+    if (keyFromCaller && key != KEY_ENTER && !localMode) takeLineEndSentWithKey();
+}
+
 static void erasePrompt(uint8_t style) {
     const PagePrompt& p = kPrompts[style];
     if (ansiMode) sendColour(p.ansiErase);
@@ -60,6 +66,7 @@ int16_t morePrompt(uint8_t style) {
         checkIdle();
         key = readKey();
     } while (!moreAnswer(key, style));
+    takeAnswersLineEnd(key);
     erasePrompt(style);
     return key;
 }
@@ -76,5 +83,6 @@ void pressAnyKey(void) {
         checkIdle();
         key = readKey();
     } while (!anyKeyAnswer(key));
+    takeAnswersLineEnd(key);
     erasePrompt(PROMPT_ANY_KEY);
 }

@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MoreKeysCase{"FunctionKeyIsNoAnswer", {F1 + "y", "n"}, 2, false},
                       MoreKeysCase{"BareLineFeedIsEnter", {"\n", "n"}, 2, false},
                       MoreKeysCase{"CrLfAnswersOnePrompt", {"\r\n", "n"}, 2, false},
-                      MoreKeysCase{"ContinuousStillWorks", {"c"}, 1, true}),
+                      MoreKeysCase{"ContinuousStillWorks", {"c"}, 1, true},
+                      // A line-at-a-time client sends each answer with its line end.
+                      MoreKeysCase{"LineModeAnswersOneEach", {"y\n", "\n", "n\n"}, 3, false},
+                      MoreKeysCase{"LineModeCrLfAnswersOneEach", {"y\r\n", "n\r\n"}, 2, false}),
     [](const ::testing::TestParamInfo<MoreKeysCase>& info) {
         return std::string(info.param.name);
     });
