@@ -4,9 +4,10 @@
 #   sh scripts/install-deps.sh --list [GROUP...]  prints the groups' packages, installs nothing
 #   build        make, make demo, make package: the compiler, CMake, ncurses, libtelnet,
 #                and `file`, which the Debian package's generator uses
-#   check        make check and make bench add GoogleTest, tmux, python3-pyte, a telnet client,
-#                socat, DOSBox, clang-format (the FormatCheck test), lintian (the package's
-#                check) and systemd (systemd-socket-activate, for the socket units' test).
+#   check        make check and make bench add GoogleTest, tmux, python3-pyte, the callers'
+#                clients (two telnets, plink, tintin++, minicom), socat, DOSBox, clang-format
+#                (the FormatCheck test), lintian (the package's check) and systemd
+#                (systemd-socket-activate, for the socket units' test).
 #                Every program a test starts comes from these groups: make check runs the
 #                tests with a PATH of only what a fresh machine and the groups give
 #                (scripts/test-path.py), so a program missing here fails the test that
@@ -23,8 +24,8 @@
 # Runs apt-get as root, or through sudo; without either it prints the line to run as root.
 set -e
 BUILD="build-essential cmake ninja-build pkg-config libncurses-dev libtelnet-dev file"
-CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet socat dosbox clang-format
-lintian systemd"
+CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet telnet-ssl putty-tools
+tintin++ minicom socat dosbox clang-format lintian systemd"
 BBS="nodejs libvips-dev libcereal-dev rapidjson-dev nlohmann-json3-dev libcpp-httplib-dev libfmt-dev
   zlib1g-dev iproute2 python3"
 FORMAT="clang-format"

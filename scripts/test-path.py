@@ -6,7 +6,7 @@
 A fresh Debian machine has the packages of a minimal install (priority required, and
 Essential), apt, git and make, and whatever scripts/install-deps.sh installs for the make
 target's groups; with the packages these depend on. OUT gets a link for every program in
-/usr/bin, /usr/sbin, /bin and /sbin that one of these packages installs (through the
+/usr/bin, /usr/sbin, /bin, /sbin and /usr/games that one of these packages installs (through the
 alternatives system too), and nothing else, so that `make check` runs its tests with
 PATH=OUT: a test that starts a program no group installs fails here as it would on a fresh
 machine, even where the program happens to be installed.
@@ -16,7 +16,7 @@ import re
 import subprocess
 import sys
 
-BIN_DIRS = ["/usr/bin", "/usr/sbin", "/bin", "/sbin"]
+BIN_DIRS = ["/usr/bin", "/usr/sbin", "/bin", "/sbin", "/usr/games"]
 # What the README's fresh machine has besides a minimal install.
 BASE = ["apt", "git", "make"]
 DPKG_INFO = "/var/lib/dpkg/info"

@@ -72,6 +72,8 @@ void TmuxConsole::keys(const std::vector<std::string>& names) {
 
 void TmuxConsole::type(const std::string& text) { pane_->typeText(text); }
 
+void TmuxConsole::paste(const std::string& text) { pane_->pasteText(text); }
+
 std::string TmuxConsole::screen() const { return pane_ ? pane_->text() : ""; }
 
 std::string TmuxConsole::screenWithColours() const { return pane_ ? pane_->textWithColours() : ""; }

@@ -29,6 +29,7 @@ public:
 
     void keys(const std::vector<std::string>& names);  // tmux key names: F5, Home, Up, Enter
     void type(const std::string& text);                // literal text
+    void paste(const std::string& text);               // in one write
     std::string screen() const;                        // the 25 rows as text
     std::string screenWithColours() const;             // the same with its SGR sequences
     std::string row(int n) const;

@@ -121,6 +121,12 @@ void TmuxPane::typeLine(const std::string& commandLine) {
 
 void TmuxPane::typeText(const std::string& text) { tmux("send-keys -l " + shellQuote(text)); }
 
+// Not bracketed: the pane's program gets the text as it stands.
+void TmuxPane::pasteText(const std::string& text) {
+    tmux("set-buffer -b paste -- " + shellQuote(text));
+    tmux("paste-buffer -d -b paste");
+}
+
 void TmuxPane::pressKeys(const std::vector<std::string>& keyNames) {
     std::string names;
     for (const std::string& k : keyNames) names += " " + k;

@@ -16,6 +16,7 @@ public:
 
     void typeLine(const std::string& commandLine);  // then Enter
     void typeText(const std::string& text);         // literal text, no Enter
+    void pasteText(const std::string& text);        // in one write, as a terminal pastes
     void pressKeys(const std::vector<std::string>& keyNames);
     std::string text();  // the visible pane
     std::string textWithColours();
