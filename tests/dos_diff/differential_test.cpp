@@ -42,6 +42,13 @@ std::string numberedLines(int count) {
     return text;
 }
 
+DropFile remoteWithPagesOf(const char* pageLength) {
+    DropFile drop;
+    drop.remote(2);
+    drop.set(DropFile::PAGE_LENGTH, pageLength);
+    return drop;
+}
+
 const char PASSWORD_PROMPT[] = "Please enter password:";
 const char PROMPT_YES_NO[] = "(Y/n)";
 const char CALLER_YES_NO[] = "/n): ";  // an ANSI caller gets colour changes between the letters
@@ -195,6 +202,24 @@ const std::vector<CallCase>& cases() {
                         typed("\x1b")),
          157,
          {"Hello caller", "Hi sysop", "Welcome to the door."}},
+        // What today's terminals send: Up as Esc [ A, F1 as Esc O P, DEL for Backspace,
+        // CR LF for Enter.
+        {"RemotePasswordWithTodaysKeys",
+         gateFiles(ConfigFile().mode(2), DropFile().remote(2)),
+         remoteCall({callerTypes("password: ", "ses\x1b[Ax\x7f"
+                                               "ame\x1bOP\r\n")}),
+         157,
+         {"Please enter password: ......", "Welcome to the door."}},
+        // Right (Esc [ C) is no C at MORE; a line-at-a-time client's N and LF stop the file;
+        // at the question arrows type nothing, DEL erases the Y, and a bare LF is Enter.
+        {"RemoteArrowsAndLineEndsAtMoreAndQuestion",
+         gateFiles(ConfigFile().mode(1), remoteWithPagesOf("10"), numberedLines(30)),
+         remoteCall({callerTypes("Line 10 of the house rules.\r\n", "\x1b[Cy"),
+                     callerTypes("Line 20 of the house rules.\r\n", "n\n"),
+                     callerTypes(CALLER_YES_NO, "\x1b[A\x1b[Dy\x7fn\n")}),
+         0,
+         {"Line 20 of the house rules.", "Do you wish to continue (Y/n): N",
+          "Returning to Tolvek Test BBS."}},
     };
     return table;
 }
