@@ -52,12 +52,11 @@ TEST_P(PortOpen, ProgramsTheUartAndPicInOrderAndUndoesItOnClose) {
     uint8_t maskBefore = 0;
     FarPtr oldVector{}, openVector{}, closedVector{}, handler{};
     std::vector<PortWrite> opening, closing;
-    int16_t result = -1;
-    m.run([&] {
+    int code = m.run([&] {
         maskBefore = pcIn(0x21);
         oldVector = pcGetVector(c.vector);
         size_t mark = m.portWrites().size();
-        result = openPort(c.choice);
+        openPort(c.choice);
         openVector = pcGetVector(c.vector);
         handler = pcMakeHandler(comReceiveIsr);
         opening = uartAndPicWrites(m, mark, c.base);
@@ -66,7 +65,7 @@ TEST_P(PortOpen, ProgramsTheUartAndPicInOrderAndUndoesItOnClose) {
         closing = uartAndPicWrites(m, mark, c.base);
         closedVector = pcGetVector(c.vector);
     });
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(code, +TestMachine::kReturned);  // the port opened
     uint8_t enabled = (uint8_t)(maskBefore & ~c.irqBit);
     std::vector<PortWrite> wantOpen = {
         {(uint16_t)(c.base + UART_FCR), 0xC1},
@@ -146,15 +145,14 @@ TEST(PortOpen, A16450WithoutFifoOpensAndStillReceives) {
     TestLineOptions wiring;
     wiring.uart16450 = true;
     TestLine& caller = m.attachLine(2, wiring);
-    int16_t result = -1;
     std::string got;
-    m.run([&] {
-        result = openPort();
+    int code = m.run([&] {
+        openPort();
         caller.send("hello");
         letCallerBytesArrive(caller);
         got = drainRing();
     });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(code, +TestMachine::kReturned);
     EXPECT_EQ(got, "hello");
 }
 

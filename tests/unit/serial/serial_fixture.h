@@ -1,6 +1,6 @@
-// A remote port opened by hand inside a run, as session start opens it: the caller's port and
-// rate in SessionInfo, a 1200-byte ring, 8 data bits and no parity. No drop file, no status
-// lines; a lost carrier ends the run through the session's one way out.
+// A remote port opened inside a run by session start's own openCallerPort: the caller's port
+// and rate in SessionInfo, the configuration's IRQ and base. No drop file, no status lines; a
+// port that does not open and a lost carrier end the run through the session's one way out.
 #ifndef TOLVEK_TESTS_UNIT_SERIAL_SERIAL_FIXTURE_H
 #define TOLVEK_TESTS_UNIT_SERIAL_SERIAL_FIXTURE_H
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gate/gate_config.h"
 #include "platform/pc.h"
 #include "platform/testing/test_machine.h"
 #include "serial/com_port.h"
@@ -37,11 +38,11 @@ inline void prepareRemote(const PortChoice& p) {
     savedVideoVector = pcGetVector(0x10);
 }
 
-inline int16_t openPort(const PortChoice& p = PortChoice()) {
+inline void openPort(const PortChoice& p = PortChoice()) {
     prepareRemote(p);
-    int16_t result = comOpen(RING_SIZE, p.irq, p.base);
-    if (result == 0) comSetLine(0, 8);
-    return result;
+    GateConfig.comIrq = p.irq;
+    GateConfig.comBase = (uint16_t)p.base;
+    openCallerPort();
 }
 
 // Lets the machine move what the caller typed into the UART and through the interrupt.

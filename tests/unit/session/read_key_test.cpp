@@ -29,7 +29,7 @@ TEST_P(LocalKey, GivesItsCodeAndDoesItsAction) {
     else tm.pressScan(c.scan);
     int16_t result = 0;
     tm.run([&] {
-        startDoor();
+        startDoor(tm);
         chatActive = c.duringChat;
         result = readKey();
     });
@@ -65,7 +65,7 @@ TEST(LocalKey, NothingWaitingGivesZero) {
     TestMachine tm;
     int16_t result = -1;
     tm.run([&] {
-        startDoor();
+        startDoor(tm);
         result = readKey();
     });
     EXPECT_EQ(result, 0);
@@ -75,7 +75,7 @@ TEST(LocalKey, ThreeUpsGiveFifteenMinutes) {
     TestMachine tm;
     for (int i = 0; i < 3; i++) tm.pressScan(0x48);
     tm.run([&] {
-        startDoor(DoorCaller{true, 10});
+        startDoor(tm, DoorCaller{true, 10});
         for (int i = 0; i < 3; i++) readKey();
         checkTimeLeft();
     });

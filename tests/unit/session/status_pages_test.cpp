@@ -52,7 +52,7 @@ TEST_P(StatusPage, FillsBothRowsWithTheLayoutAndColours) {
     tm.run([&] {
         DoorCaller caller;
         caller.local = c.local;
-        startDoor(caller);
+        startDoor(tm, caller);
         drawStatus(c.page);
     });
     EXPECT_EQ(tm.screenRow(23), c.row23);
@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, StatusPage, ::testing::ValuesIn(pageCases()),
 
 TEST(StatusPage, DrawingLeavesTheCursorAndWindowAlone) {
     TestMachine tm;
-    tm.run([] {
-        startDoor();
+    tm.run([&] {
+        startDoor(tm);
         dosPrintf("hello");
         drawStatus(STATUS_PAGE_CALLER_INFO);
     });
@@ -81,8 +81,8 @@ TEST(StatusPage, DrawingLeavesTheCursorAndWindowAlone) {
 
 TEST(StatusPage, OverlongDropFileFieldsStayOnTheirRow) {
     TestMachine tm;
-    tm.run([] {
-        startDoor();
+    tm.run([&] {
+        startDoor(tm);
         dosPrintf("window text");
         strcpy(SessionInfo.businessPhone, std::string(97, '9').c_str());
         SessionInfo.timesOn = -2147483647L;
@@ -96,10 +96,10 @@ TEST(StatusPage, OverlongDropFileFieldsStayOnTheirRow) {
 
 TEST(StatusPage, RateAbove32767IsShownUnsigned) {
     TestMachine tm;
-    tm.run([] {
+    tm.run([&] {
         DoorCaller caller;
         caller.local = false;
-        startDoor(caller);
+        startDoor(tm, caller);
         SessionInfo.connectRate = (int16_t)33600;
         drawStatus(STATUS_PAGE_MAIN);
     });
@@ -111,7 +111,7 @@ TEST(StatusClock, RewrittenOnceSixtySecondsHavePassed) {
     tm.setTime(TestMachine::kStartTime + 30);  // 09:15:30
     std::string after59, after60;
     tm.run([&] {
-        startDoor();
+        startDoor(tm);
         updateStatusClock();  // starts the minute count
         tm.advanceSeconds(59);
         updateStatusClock();
@@ -130,7 +130,7 @@ TEST(StatusClock, StandsStillOnTheKeyPageAndResumesOnTheMainPage) {
     TestMachine tm;
     std::string keyPageAfterTenMinutes, keyPageBefore, at092620, at092630;
     tm.run([&] {
-        startDoor();
+        startDoor(tm);
         updateStatusClock();  // 09:15:00 starts the minute count
         drawStatus(STATUS_PAGE_KEY_HELP);
         keyPageBefore = tm.screenRow(23);

@@ -34,7 +34,7 @@ TEST_P(TimeLimit, MinutesElapsedAgainstTheDropFilesTime) {
         DoorCaller caller;
         caller.local = c.local;
         caller.minutesLeft = c.minutesLeft;
-        startDoor(caller);
+        startDoor(tm, caller);
         timeAdjust = c.credit;
         checkTimeLeft();  // the first check arms the warning
         tm.advanceSeconds(c.secondsIn);
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TimeLimit,
 TEST(TimeLimit, ClockGoingBackwardsTruncatesTowardZero) {
     TestMachine tm;
     tm.run([&] {
-        startDoor(DoorCaller{true, 10});
+        startDoor(tm, DoorCaller{true, 10});
         tm.setTime(TestMachine::kStartTime - 90);  // 1.5 minutes before the start
         checkTimeLeft();
     });
@@ -75,7 +75,7 @@ TEST(TimeLimit, ClockGoingBackwardsTruncatesTowardZero) {
 TEST(TimeLimit, WarnsOnlyOnceEvenAfterMoreTime) {
     TestMachine tm;
     tm.run([&] {
-        startDoor(DoorCaller{false, 10});
+        startDoor(tm, DoorCaller{false, 10});
         checkTimeLeft();
         tm.advanceSeconds(300);
         checkTimeLeft();
@@ -92,7 +92,7 @@ TEST(TimeLimit, WarnsOnlyOnceEvenAfterMoreTime) {
 TEST(TimeLimit, NothingEndsTheSessionDuringChat) {
     TestMachine tm;
     int code = tm.run([&] {
-        startDoor(DoorCaller{false, 1});
+        startDoor(tm, DoorCaller{false, 1});
         chatActive = 1;
         tm.advanceSeconds(3600);
         checkTimeLeft();
@@ -107,7 +107,8 @@ TEST(TimeLimit, DownKeysToZeroEndTheSessionAtTheNextCheck) {
     tm.pressScan(0x50);
     int16_t results[2] = {};
     int code = tm.run([&] {
-        startDoor(DoorCaller{true, 10});
+        startDoor(tm, DoorCaller{true, 10});
+        lastActivity = dosTime();  // as every wait for input starts
         results[0] = readKey();
         results[1] = readKey();
         checkIdle();
@@ -139,7 +140,7 @@ TEST_P(TimeAdjustment, StopsAtTheEndOfTheRange) {
     TestMachine tm;
     if (c.scan) tm.pressScan(c.scan);
     int code = tm.run([&] {
-        startDoor(DoorCaller{true, c.minutesLeft});
+        startDoor(tm, DoorCaller{true, c.minutesLeft});
         timeAdjust = c.credit;
         if (c.scan) {
             readKey();
@@ -172,7 +173,7 @@ TEST(Inactivity, AKeyWaitingIsNoInactivityWhateverTheClockSays) {
     bool alive = false;
     int16_t key = 0;
     int code = tm.run([&] {
-        startDoor();
+        startDoor(tm);
         tm.pressKey('y');
         tm.advanceSeconds(600);
         checkIdle();
@@ -188,7 +189,8 @@ TEST(Inactivity, EndsOnTheSecondAfter240) {
     TestMachine tm;
     bool aliveAt240 = false;
     int code = tm.run([&] {
-        startDoor();
+        startDoor(tm);
+        lastActivity = dosTime();  // as every wait for input starts
         tm.advanceSeconds(240);
         checkIdle();
         aliveAt240 = true;
@@ -205,7 +207,7 @@ TEST(Inactivity, EndsOnTheSecondAfter240) {
 TEST(Inactivity, ALastActivityInTheFutureNeverCounts) {
     TestMachine tm;
     int code = tm.run([&] {
-        startDoor();
+        startDoor(tm);
         lastActivity = dosTime() + 1000;
         tm.advanceSeconds(600);
         checkIdle();

@@ -32,7 +32,7 @@ struct HookedScreen {
     std::string status23, status24;
     template <class F> void run(F body) {
         tm.run([&] {
-            startDoor();
+            startDoor(tm);
             for (int row = 0; row <= 22; row++)
                 putText((uint8_t)row, ("row " + std::to_string(row)).c_str());
             status23 = tm.screenRow(23);
