@@ -11,6 +11,7 @@
 
 #include "tests/support/e2e/tmux_console.h"
 #include "tests/support/e2e/remote_call.h"
+#include "tests/support/program/caller_text.h"
 #include "tests/support/program/gate_files.h"
 
 using ::testing::HasSubstr;
@@ -30,22 +31,6 @@ const char kCallerSays[] =
 const char kCallerFirstRow[] =
     "I tried to upload my new door game twice tonight, but the transfer stopped";
 const char kCallerSecondRow[] = "at ninety percent both times.";
-
-// Bytes with every ESC [ ... m sequence left out.
-std::string withoutColours(const std::string& bytes) {
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i++) {
-        if (bytes.compare(i, 2, "\x1b[") == 0) {
-            size_t end = bytes.find_first_not_of("0123456789;", i + 2);
-            if (end != std::string::npos && bytes[end] == 'm') {
-                i = end;
-                continue;
-            }
-        }
-        out += bytes[i];
-    }
-    return out;
-}
 
 // Mode 2 (SESAME) for an ANSI caller on COM2, no page prompts; the console in tmux and the
 // caller connected to the binary's listening telnet line, both at the password prompt.
@@ -156,16 +141,10 @@ TEST_F(ChatWithTheCaller, CallerHangingUpMidChatEndsTheCallAsLostCarrier) {
     EXPECT_EQ(console.exitCode(), 0);
 }
 
-// 50 KB in lines shorter than the chat's width, each ended by Enter.
-std::string aPaste() {
-    std::string paste;
-    for (int i = 1; paste.size() < 50000; i++)
-        paste += "Line " + std::to_string(i) + " of what the caller pastes into the chat.\r";
-    return paste;
-}
-
-// The caller pastes 50 KB into the chat on an unpaced line, raw and telnet, at 38400 bit/s:
-// nothing outruns the program's receive ring, every byte comes back in order.
+// The caller pastes five times the program's 1200-byte receive ring into the chat on an
+// unpaced line, raw and telnet, at 38400 bit/s: nothing outruns the ring, every byte comes
+// back in order. (A paste of 50 KB into the program on the test machine, and the line's
+// pacing at each rate, have tests of their own.)
 class PasteIntoTheChat : public ::testing::TestWithParam<bool> {
 protected:
     TmuxConsole console;
@@ -198,7 +177,7 @@ TEST_P(PasteIntoTheChat, EveryByteIsEchoed) {
     console.keys({"F10"});
     ASSERT_TRUE(caller->waitFor("\x07\r\n", 10, mark)) << caller->received();
     mark = caller->mark();
-    const std::string paste = aPaste();
+    const std::string paste = aPaste(6000);
     std::string echo;
     for (char c : paste) echo += c == '\r' ? std::string("\r\n") : std::string(1, c);
     caller->type(paste);

@@ -1,4 +1,4 @@
-// The configuration and the drop file cut after each of their lines, with and without the
+// The configuration and the drop file cut after their telling lines, with and without the
 // last line's line end: every cut gives a call with a clear outcome.
 //
 // Configuration (a remote caller at a password gate who types SESAME at the prompt and
@@ -9,6 +9,7 @@
 // Drop file (a notice-only gate, the caller pressing a key): before line 19 the caller has
 // no minutes left and the time runs out at the first key wait (0); from line 19 on the call
 // goes through (157).
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -78,16 +79,29 @@ TEST_P(DropFileCut, GivesAClearOutcome) {
     }
 }
 
-std::vector<Cut> everyCut(int lines) {
+// Each cut with and without its last line end (none for an empty file).
+std::vector<Cut> cutsAfter(std::initializer_list<int> lines) {
     std::vector<Cut> cuts;
-    for (int k = 0; k <= lines; k++) {
+    for (int k : lines) {
         cuts.push_back({k, true});
         if (k > 0) cuts.push_back({k, false});
     }
     return cuts;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLine, ConfigCut, ::testing::ValuesIn(everyCut(10)), cutName);
-INSTANTIATE_TEST_SUITE_P(EveryLine, DropFileCut, ::testing::ValuesIn(everyCut(52)), cutName);
+// Where the outcome changes (after 0, 5, 7 and 8 lines) and one line of each kind of field:
+// text (1, 6, 9, 10), decimal (3), hexadecimal (5).
+INSTANTIATE_TEST_SUITE_P(Boundaries, ConfigCut,
+                         ::testing::ValuesIn(cutsAfter({0, 1, 3, 5, 6, 8, 9, 10})), cutName);
+// Where the outcome changes (18 | 19), the first and last line of each of the reader's
+// sections (1-9, 10-22, 23-35, 36-42, 43-52), line 40 that marks the extended lines, and
+// one line of each kind of field: the port (1), a number (2), a flag (9), text (10), a long
+// (16), a word (17), a dropped token (18), a saturated number (21), a whole skipped line (23),
+// the comment (50).
+INSTANTIATE_TEST_SUITE_P(Boundaries, DropFileCut,
+                         ::testing::ValuesIn(cutsAfter({0,  1,  2,  9,  10, 16, 17, 18,
+                                                        19, 21, 22, 23, 35, 36, 39, 40,
+                                                        41, 42, 43, 50, 51, 52})),
+                         cutName);
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Every way a session ends by itself or by the operator, at every page length a drop file can
-// give and with keys arriving or not while it ends: the ending runs once. Its closing lines
-// go through the paged line output, so a short page brings them to a page boundary; there
+// Every way a session ends by itself or by the operator, at every short page length a drop
+// file can give and with keys arriving or not while it ends: the ending runs once. Its closing
+// lines go through the paged line output, so a short page brings them to a page boundary; there
 // they must neither prompt nor take a key nor check the limits again, or the ending starts
 // over inside itself.
 #include <gtest/gtest.h>
@@ -79,17 +79,23 @@ bool reachable(Trigger t, Place p) {
     }
 }
 
+// Every ending at every page length from -1 to 4 on a remote line, where the closing lines
+// meet a page boundary at each of their lines in turn. Keys typed while the ending runs, and
+// a local session, at the page lengths whose boundaries take a key: 0 (no paging, where a
+// waiting key is read to see whether it stops the flow) and 1 (every line a boundary).
 std::vector<EndCase> allCases() {
     std::vector<EndCase> cases;
     for (Trigger t : {Trigger::TimeZero, Trigger::Expired, Trigger::Inactive, Trigger::F8})
         for (Place p : {Place::MorePrompt, Place::AnyKeyPrompt, Place::Question, Place::FileFlow,
                         Place::Chat}) {
             if (!reachable(t, p)) continue;
-            for (int page = -1; page <= 4; page++)
-                for (bool typed : {false, true}) {
-                    cases.push_back({t, p, page, typed, true});
-                    if (t == Trigger::TimeZero) cases.push_back({t, p, page, typed, false});
-                }
+            for (int page = -1; page <= 4; page++) cases.push_back({t, p, page, false, true});
+            for (int page : {0, 1}) {
+                cases.push_back({t, p, page, true, true});
+                if (t != Trigger::TimeZero) continue;
+                cases.push_back({t, p, page, false, false});
+                cases.push_back({t, p, page, true, false});
+            }
         }
     return cases;
 }

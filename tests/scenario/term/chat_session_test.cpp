@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "session/shared_state.h"
+#include "tests/support/program/caller_text.h"
 #include "tests/support/program/gate_fixture.h"
 
 using ::testing::HasSubstr;
@@ -85,18 +86,6 @@ TEST_F(ChatCall, CallersEscDoesNotEndTheChat) {
     EXPECT_TRUE(shown);
 }
 
-// 50 KB in lines shorter than the chat's width, each ended by Enter.
-std::string aPaste() {
-    std::string paste;
-    for (int i = 1; paste.size() < 50000; i++)
-        paste += "Line " + std::to_string(i) + " of what the caller pastes into the chat.\r";
-    return paste;
-}
-
-std::string withoutColours(const std::string& bytes) {
-    return std::regex_replace(bytes, std::regex("\x1b\\[[0-9;]*m"), "");
-}
-
 // A socket line has no bit time of its own, yet a paste must not outrun the program's
 // receive ring: every byte of it is echoed, each Enter as CR LF.
 // The caller's cursor keys would move both cursors over the chat: they are dropped whole.
@@ -115,7 +104,7 @@ TEST_F(ChatCall, CallersCursorKeysAreDroppedAndHisLineEndsEndOneLine) {
 TEST_F(ChatCall, APasteOfFiftyKilobytesIsEchoedWhole) {
     dropFile.remote(2);
     TestLine& line = caller(2);
-    const std::string paste = aPaste();
+    const std::string paste = aPaste(50000);
     const std::string echo = std::regex_replace(paste, std::regex("\r"), "\r\n");
     size_t mark = std::string::npos;
     atTheNoticePrompt([&] { machine.pressScan(kF10); });
