@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/program/gate_fixture.h"
+#include "tests/support/program/junk_bytes.h"
 
 namespace {
 
@@ -55,41 +56,59 @@ protected:
     }
 };
 
-TEST_F(TextDisplay, YesAndEnterAndSpaceGoOnPageByPage) {
-    textBody = numberedLines(1, 25);
-    pageLength(10);
-    callerTypesAt({{10, "y"}, {20, " "}, {30, "x"}});
-    EXPECT_EQ(runGate(), 157);
-    EXPECT_EQ(displayed(), numberedLines(1, 10) + kMoreR + erased(45) + numberedLines(11, 20) +
-                               kMoreR + erased(45) + numberedLines(21, 25) + "\r\n");
+// A file of `lines` numbered lines at ten lines a page; the caller answers each prompt in
+// turn, a key every ten seconds, the last one at the gate's own key prompt.
+struct AnswerCase {
+    const char* name;
+    int lines;
+    std::vector<std::string> answers;
+    std::string shown;
+};
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<AnswerCase> answerCases() {
+    const std::string prompt = kMoreR + erased(45);
+    return {
+        {"YesAndEnterAndSpaceGoOnPageByPage",
+         25,
+         {"y", " ", "x"},
+         numberedLines(1, 10) + prompt + numberedLines(11, 20) + prompt + numberedLines(21, 25) +
+             "\r\n"},
+        {"AnswerNStopsAtOnceWithTwoNewlines",
+         25,
+         {"n", "x"},
+         numberedLines(1, 10) + prompt + "\r\n\r\n"},
+        {"AnswerRShowsTheFileAgainFromItsFirstByte",
+         12,
+         {"r", "\r", "x"},
+         numberedLines(1, 10) + prompt + numberedLines(1, 10) + prompt + numberedLines(11, 12) +
+             "\r\n"},
+        {"AnswerCShowsTheRestWithoutPrompts",
+         45,
+         {"c", "x"},
+         numberedLines(1, 10) + prompt + numberedLines(11, 45) + "\r\n"},
+        {"FileOfExactlyOnePagePromptsAfterItsLastLine",
+         10,
+         {"y", "x"},
+         numberedLines(1, 10) + prompt + "\r\n"},
+    };
 }
 
-TEST_F(TextDisplay, AnswerNStopsAtOnceWithTwoNewlines) {
-    textBody = numberedLines(1, 25);
+class PageAnswer : public TextDisplay, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(PageAnswer, ShowsWhatTheAnswerAsksFor) {
+    const AnswerCase& c = GetParam();
+    textBody = numberedLines(1, c.lines);
     pageLength(10);
-    callerTypesAt({{10, "n"}, {20, "x"}});
+    std::vector<std::pair<double, std::string>> keys;
+    for (size_t i = 0; i < c.answers.size(); i++) keys.push_back({10.0 * (i + 1), c.answers[i]});
+    callerTypesAt(keys);
     EXPECT_EQ(runGate(), 157);
-    EXPECT_EQ(displayed(), numberedLines(1, 10) + kMoreR + erased(45) + "\r\n\r\n");
+    EXPECT_EQ(displayed(), c.shown);
 }
 
-TEST_F(TextDisplay, AnswerRShowsTheFileAgainFromItsFirstByte) {
-    textBody = numberedLines(1, 12);
-    pageLength(10);
-    callerTypesAt({{10, "r"}, {20, "\r"}, {30, "x"}});
-    EXPECT_EQ(runGate(), 157);
-    EXPECT_EQ(displayed(), numberedLines(1, 10) + kMoreR + erased(45) + numberedLines(1, 8) +
-                               numberedLines(9, 10) + kMoreR + erased(45) + numberedLines(11, 12) +
-                               "\r\n");
-}
-
-TEST_F(TextDisplay, AnswerCShowsTheRestWithoutPrompts) {
-    textBody = numberedLines(1, 45);
-    pageLength(10);
-    callerTypesAt({{10, "c"}, {20, "x"}});
-    EXPECT_EQ(runGate(), 157);
-    EXPECT_EQ(displayed(),
-              numberedLines(1, 10) + kMoreR + erased(45) + numberedLines(11, 45) + "\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(Table, PageAnswer, ::testing::ValuesIn(answerCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextDisplay, OtherKeysAtThePromptAreIgnored) {
     textBody = numberedLines(1, 12);
@@ -98,14 +117,6 @@ TEST_F(TextDisplay, OtherKeysAtThePromptAreIgnored) {
     EXPECT_EQ(runGate(), 157);
     EXPECT_EQ(countOf(callerSaw(), kMoreR), 1);
     EXPECT_NE(displayed().find("line 12"), std::string::npos);
-}
-
-TEST_F(TextDisplay, FileOfExactlyOnePagePromptsAfterItsLastLine) {
-    textBody = numberedLines(1, 10);
-    pageLength(10);
-    callerTypesAt({{10, "y"}, {20, "x"}});
-    EXPECT_EQ(runGate(), 157);
-    EXPECT_EQ(displayed(), numberedLines(1, 10) + kMoreR + erased(45) + "\r\n");
 }
 
 TEST_F(TextDisplay, AFirstLineFeedGetsTheShortPrompt) {
@@ -251,16 +262,6 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PageLength,
 }  // namespace
 
 namespace {
-
-std::string pseudoRandomBytes(size_t size) {
-    std::string s(size, '\0');
-    uint32_t x = 12345;
-    for (size_t i = 0; i < size; i++) {
-        x = x * 1103515245u + 12345u;
-        s[i] = char(x >> 24);
-    }
-    return s;
-}
 
 // Anything at all in the text file: binary with 0xFF and ESC, no line feeds, large.
 struct BadFileCase {

@@ -10,6 +10,7 @@
 
 #include "gate/gate_config.h"
 #include "platform/testing/test_machine.h"
+#include "tests/support/program/junk_bytes.h"
 
 namespace {
 
@@ -124,13 +125,7 @@ namespace {
 
 TEST(ConfigFile, OneLongLineOfBinaryBytesOverrunsNoField) {
     TestMachine machine;
-    std::string junk;
-    uint32_t x = 777;
-    for (int i = 0; i < 5000; i++) {
-        x = x * 1103515245u + 12345u;
-        char c = static_cast<char>(x >> 24);
-        junk += (c == '\n' || c == '\x1a') ? ' ' : c;
-    }
+    std::string junk = withoutLineEnds(pseudoRandomBytes(5000, 777), ' ');
     machine.writeFile("TOLVEK.CNF", junk);
     int code = machine.run([] { readConfigTail(readConfigHead("TOLVEK.CNF")); });
     EXPECT_EQ(code, int{TestMachine::kReturned});

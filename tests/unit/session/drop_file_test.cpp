@@ -12,6 +12,7 @@
 #include "session/session_info.h"
 #include "session/shared_state.h"
 #include "tests/support/program/gate_fixture.h"
+#include "tests/support/program/junk_bytes.h"
 
 namespace {
 
@@ -272,13 +273,7 @@ namespace {
 
 // Bytes of every value and no line end anywhere: each field ends within its capacity.
 TEST_F(GateFixture, BinaryFileWithoutLineEndsOverrunsNoField) {
-    std::string junk;
-    uint32_t x = 12345;
-    for (int i = 0; i < 20000; i++) {
-        x = x * 1103515245u + 12345u;
-        char c = static_cast<char>(x >> 24);
-        junk += (c == '\n' || c == '\x1a') ? 'q' : c;
-    }
+    std::string junk = withoutLineEnds(pseudoRandomBytes(20000), 'q');
     writeDropFile = false;
     machine.writeFile(dropFilePath, junk);
     int16_t result = -1;

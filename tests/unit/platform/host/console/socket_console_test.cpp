@@ -39,6 +39,25 @@ protected:
         console = SocketConsole::open(path, &error);
         ASSERT_TRUE(console) << error;
     }
+    // Sends count digit keys, 0 to 9 over and over.
+    static void typeDigits(ConsoleClient& client, int count) {
+        for (int i = 0; i < count; i++)
+            client.sendKey(KeyStroke{0, static_cast<uint8_t>('0' + i % 10), false});
+    }
+    // Takes the digit keys as the program would, a pump at a time, for at most `rounds`
+    // pumps or until count have come; how many came, each checked in its order.
+    int takeDigits(int count, int rounds) {
+        int taken = 0;
+        for (int round = 0; round < rounds && taken < count; round++) {
+            pump(*console);
+            KeyStroke key;
+            while (console->takeKey(&key)) {
+                EXPECT_EQ(key.character, '0' + taken % 10);
+                taken++;
+            }
+        }
+        return taken;
+    }
     std::string dir, path;
     std::unique_ptr<SocketConsole> console;
 };
@@ -110,19 +129,8 @@ TEST_F(SocketConsoleTest, AKeyFloodIsHeldBackNotLost) {
     ConsoleClient client(*console, path);
     ASSERT_TRUE(client.waitFor(FRAME_SNAPSHOT));
     const int flood = 300;
-    for (int i = 0; i < flood; i++)
-        client.sendKey(KeyStroke{0, static_cast<uint8_t>('0' + i % 10), false});
-
-    int taken = 0;
-    for (int round = 0; round < 100 && taken < flood; round++) {
-        pump(*console);
-        KeyStroke key;
-        while (console->takeKey(&key)) {
-            ASSERT_EQ(key.character, '0' + taken % 10);
-            taken++;
-        }
-    }
-    EXPECT_EQ(taken, flood);
+    typeDigits(client, flood);
+    EXPECT_EQ(takeDigits(flood, 100), flood);
     EXPECT_TRUE(console->attached());
 }
 
@@ -134,8 +142,7 @@ TEST_F(SocketConsoleTest, AClientLeavingWhileItsKeysWaitCostsTheIdleWaitNothing)
     ConsoleClient client(*console, path);
     ASSERT_TRUE(client.waitFor(FRAME_SNAPSHOT));
     const int typed = 100;  // more than the key queue holds
-    for (int i = 0; i < typed; i++)
-        client.sendKey(KeyStroke{0, static_cast<uint8_t>('0' + i % 10), false});
+    typeDigits(client, typed);
     pump(*console, 3);
     client.hangUp();
 
@@ -143,16 +150,7 @@ TEST_F(SocketConsoleTest, AClientLeavingWhileItsKeysWaitCostsTheIdleWaitNothing)
     console->addPollFds(fds);
     EXPECT_EQ(poll(fds.data(), fds.size(), 100), 0) << "the idle wait would wake at once";
 
-    int taken = 0;
-    for (int round = 0; round < 10 && taken < typed; round++) {
-        pump(*console);
-        KeyStroke key;
-        while (console->takeKey(&key)) {
-            ASSERT_EQ(key.character, '0' + taken % 10);
-            taken++;
-        }
-    }
-    EXPECT_EQ(taken, typed);
+    EXPECT_EQ(takeDigits(typed, 10), typed);
     EXPECT_FALSE(console->attached());
 }
 

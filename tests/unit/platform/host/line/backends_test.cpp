@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "platform/host/line/descriptor_line.h"
 #include "platform/host/line/line_backends.h"
@@ -108,9 +110,21 @@ TEST(ListenLine, TakesOneCallerOnLoopbackAndDropsCarrierOnReset) {
     EXPECT_TRUE(rig.waitFor([&] { return !rig.carrier(); }));
 }
 
-// A node waiting for its caller can still be stopped: a stop signal ends the wait with a
-// clear reason instead of being noted and waited past.
-TEST(ListenLine, AStopSignalEndsTheWaitForACaller) {
+// A node waiting for its caller can still be stopped, whether the stop signal comes while it
+// waits or just before the wait begins (a node stopped just as it comes up): the wait ends
+// with a clear reason instead of the node sleeping until someone calls. A wait that outlived
+// the signal ends three seconds on, with a caller the child connects then.
+struct StopCase {
+    const char* name;
+    bool beforeTheWait;
+    const char* reason;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class ListenStop : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(ListenStop, EndsTheWaitForACaller) {
+    const StopCase& c = GetParam();
     installExitSignals();
     std::string error;
     int listener = bindListener("127.0.0.1", 0, &error);
@@ -119,40 +133,27 @@ TEST(ListenLine, AStopSignalEndsTheWaitForACaller) {
     pid_t parent = getpid();
     pid_t child = fork();
     if (child == 0) {
-        usleep(200000);
-        kill(parent, SIGTERM);
-        sleep(3);  // a wait that outlived the signal ends with this caller instead
+        if (!c.beforeTheWait) {
+            usleep(200000);
+            kill(parent, SIGTERM);
+        }
+        sleep(3);
         _exit(connectTo(port) >= 0 ? 0 : 1);
     }
+    if (c.beforeTheWait) raise(SIGTERM);
     std::unique_ptr<LineBackend> line = acceptOneCaller(listener, &error);
     EXPECT_EQ(nullptr, line) << "the wait went on past the signal";
-    EXPECT_NE(std::string::npos, error.find("signal")) << error;
+    EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
     clearExitSignal();
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
 }
 
-// A stop signal that comes after start-up but before the wait begins (a node stopped just as
-// it comes up) ends the wait too, instead of leaving the node asleep until someone calls.
-TEST(ListenLine, AStopSignalJustBeforeTheWaitEndsIt) {
-    installExitSignals();
-    std::string error;
-    int listener = bindListener("127.0.0.1", 0, &error);
-    ASSERT_GE(listener, 0) << error;
-    uint16_t port = listenerPort(listener);
-    pid_t child = fork();
-    if (child == 0) {
-        sleep(3);  // a wait that slept past the signal ends with this caller instead
-        _exit(connectTo(port) >= 0 ? 0 : 1);
-    }
-    raise(SIGTERM);
-    std::unique_ptr<LineBackend> line = acceptOneCaller(listener, &error);
-    EXPECT_EQ(nullptr, line) << "the wait slept past the signal";
-    EXPECT_NE(std::string::npos, error.find("stopped by signal 15")) << error;
-    clearExitSignal();
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-}
+INSTANTIATE_TEST_SUITE_P(Signals, ListenStop,
+                         ::testing::Values(StopCase{"WhileItWaits", false, "signal"},
+                                           StopCase{"JustBeforeTheWait", true,
+                                                    "stopped by signal 15"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TcpConnectLine, ConnectsOutToAWaitingBbsAndDropsCarrierWhenItCloses) {
     std::string error;
