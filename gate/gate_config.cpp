@@ -1,5 +1,6 @@
 #include "gate/gate_config.h"
 
+#include "gate/exit_codes.h"
 #include "util/text_reads.h"
 
 GateConfigRecord GateConfig = {
@@ -46,7 +47,7 @@ DosFile* readConfigHead(const char* path) {
     DosFile* file = dosFopen(path, "r");
     if (file == NULL) {
         dosPrintf("\n\nCould Not Read %s\n", path);
-        dosExit(1);
+        dosExit(EXIT_ERROR);
     }
     TextReader* r = &configReader;
     readerOpen(r, file);

@@ -43,7 +43,7 @@ void openCallerPort(void) {
     if (localMode) return;
     if (comOpen(RECEIVE_RING_SIZE, GateConfig.comIrq, (int16_t)GateConfig.comBase) != 0) {
         localText("Cannot Open Communications Port!\r\n");
-        endSession(1);
+        endSession(EXIT_ERROR);
     }
     comSetLine(0, 8);  // a rate without a divisor leaves the BBS's settings in place
 }
@@ -66,13 +66,13 @@ static void clearCallerScreen(void) {
     }
 }
 
-int startSession(void) {
+void startSession(void) {
     clearWindow();
     takeStartTime();
     if (readDropFile() != 0) {
         // Nothing is taken over yet, so this ending does not go through endSession.
         dosPrintf("\n\nCould Not Read %s\n", GateConfig.pcboardBbs ? "PCBOARD.SYS" : "DOOR.SYS");
-        dosExit(1);
+        dosExit(EXIT_ERROR);
     }
     savedVideoVector = pcGetVector(VIDEO_INT);
     pcSetVector(VIDEO_INT, pcMakeHandler(videoHook));
@@ -84,7 +84,6 @@ int startSession(void) {
     pcSetVector(INT_CTRL_BREAK, ignore);
     clearCallerScreen();
     drawStatus(STATUS_PAGE_MAIN);
-    return 0;
 }
 
 // What every ending shares: the vectors back, the port closed with its modem lines left as

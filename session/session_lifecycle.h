@@ -9,7 +9,7 @@
 extern FarPtr savedVideoVector;
 extern FarPtr savedBreakVector;
 
-int startSession(void);  // 0, or ends the program with code 1
+void startSession(void);  // returns once the session has started; ends the program otherwise
 [[noreturn]] void endSession(int code);
 [[noreturn]] void lostCarrier(void);  // "Lost Carrier!" locally, exit code 0, no notice
 void clearWindow(void);               // blank rows 0-22, cursor home
