@@ -3,6 +3,6 @@
 #ifndef TOLVEK_DOS_PROGRAM_MAIN_H
 #define TOLVEK_DOS_PROGRAM_MAIN_H
 
-[[noreturn]] void dosProgramMain(int argc, char** argv);
+void dosProgramMain(int argc, char** argv);  // a return ends the program with errorlevel 0
 
 #endif

@@ -43,6 +43,7 @@ extern "C" [[noreturn]] void dosStart(int memoryShort) {
     for (Constructor* c = __init_array_start; c != __init_array_end; c++) (*c)();
     int argc = splitCommandTail();
     dosProgramMain(argc, args);
+    dosExit(0);
 }
 
 void dosExit(int code) {
