@@ -24,6 +24,10 @@ const short kCgaToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_C
 enum : uint8_t { ATTR_FOREGROUND = 0x0F, ATTR_BRIGHT = 0x08, ATTR_BLINK = 0x80 };
 enum { ATTR_BACKGROUND_SHIFT = 4, CGA_COLOURS = 8 };
 
+// One curses pair for each foreground (0-15) on each background (0-7); pair 0 is the
+// terminal's own.
+short colourPair(int fg, int bg) { return short(1 + fg * CGA_COLOURS + bg); }
+
 const int64_t kDrawIntervalMicros = 10000;  // at most one redraw each 10 ms while output flows
 const int64_t kNoticeMicros = 5000000;      // how long the size notice stays on the top row
 const int kEscapeDelayMs = 25;              // a lone Esc is not the start of a key sequence
@@ -128,8 +132,8 @@ bool TtyConsole::start(std::string* error) {
         brightColours_ = COLORS >= 16 && COLOR_PAIRS > 2 * CGA_COLOURS * CGA_COLOURS;
         for (int fg = 0; fg < (brightColours_ ? 16 : 8); fg++)
             for (int bg = 0; bg < CGA_COLOURS; bg++)
-                init_pair(short(1 + fg * CGA_COLOURS + bg),
-                          short(kCgaToCurses[fg & 7] + (fg & ATTR_BRIGHT)), kCgaToCurses[bg]);
+                init_pair(colourPair(fg, bg), short(kCgaToCurses[fg & 7] + (fg & ATTR_BRIGHT)),
+                          kCgaToCurses[bg]);
     }
     stayOnNormalScreen();
     notice_ = viewportNotice(LINES, COLS);
@@ -173,7 +177,7 @@ void TtyConsole::drawCell(int row, int column, uint8_t character, uint8_t attrib
         attrs |= A_BOLD;
         fg &= 7;
     }
-    short pair = has_colors() ? short(1 + fg * CGA_COLOURS + bg) : 0;
+    short pair = has_colors() ? colourPair(fg, bg) : 0;
     if (!has_colors() && (attribute & ATTR_BRIGHT)) attrs |= A_BOLD;
     wchar_t text[2] = {static_cast<wchar_t>(cp437::toUnicode(character)), 0};
     cchar_t cell;
