@@ -4,6 +4,7 @@
 
 namespace {
 const uint8_t kEsc = 0x1B, kBel = 0x07, kBs = 0x08, kTab = 0x09, kLf = 0x0A, kCr = 0x0D;
+const uint8_t kCan = 0x18, kSub = 0x1A;
 const int kTabWidth = 8;
 const int kLastRow = SCREEN_ROWS - 1, kLastColumn = SCREEN_COLUMNS - 1;
 
@@ -25,7 +26,19 @@ void AnsiConsole::write(const uint8_t* bytes, size_t count) {
     for (size_t i = 0; i < count; i++) put(bytes[i]);
 }
 
+// As on a VT100: CAN and SUB abort any sequence, and a control character inside an escape or
+// control sequence is carried out where it stands while the sequence goes on (a CR or LF a
+// BBS's line wrap put into the middle of one). In text CAN and SUB are the arrows of CP437.
 void AnsiConsole::put(uint8_t byte) {
+    if (state_ != State::Text && (byte == kCan || byte == kSub)) {
+        state_ = State::Text;
+        return;
+    }
+    bool inSequence = state_ == State::Escape || state_ == State::Csi || state_ == State::Charset;
+    if (inSequence && byte < 0x20 && byte != kEsc) {
+        control(byte);
+        return;
+    }
     switch (state_) {
     case State::Text: text(byte); break;
     case State::Escape: escape(byte); break;
@@ -40,14 +53,22 @@ void AnsiConsole::put(uint8_t byte) {
 }
 
 void AnsiConsole::text(uint8_t byte) {
+    if (byte == kEsc) {
+        state_ = State::Escape;
+    } else if (!control(byte)) {
+        printable(byte);
+    }
+}
+
+// The controls the console acts on; false for any other byte.
+bool AnsiConsole::control(uint8_t byte) {
     switch (byte) {
-    case kEsc: state_ = State::Escape; break;
     case kCr:
     case kLf:
     case kBs:
-    case kBel: teletype(byte); break;
-    case kTab: tab(); break;
-    default: printable(byte); break;
+    case kBel: teletype(byte); return true;
+    case kTab: tab(); return true;
+    default: return false;
     }
 }
 
@@ -87,7 +108,7 @@ void AnsiConsole::csiByte(uint8_t byte) {
     } else if (byte == kEsc) {
         state_ = State::Escape;  // a broken sequence: start over with the new one
     }
-    // intermediate bytes (20h-2Fh) and stray controls are skipped
+    // intermediate bytes (20h-2Fh) are skipped
 }
 
 int AnsiConsole::param(int i, int fallback) const {
@@ -113,17 +134,36 @@ void AnsiConsole::perform(uint8_t final) {
 }
 
 void AnsiConsole::selectGraphicRendition() {
-    if (paramCount_ == 0) attr_ = ATTR_NORMAL;
+    if (paramCount_ == 0) resetPen();
     for (int i = 0; i < paramCount_; i++) {
         int p = params_[i] < 0 ? 0 : params_[i];
-        if (p == 0) attr_ = ATTR_NORMAL;
+        if (p == 0) resetPen();
         else if (p == 1) attr_ |= ATTR_BRIGHT;
         else if (p == 5) attr_ |= ATTR_BLINK;
+        else if (p == 7 || p == 27) reverse_ = p == 7;
+        else if (p == 8 || p == 28) conceal_ = p == 8;
         else if (p >= 30 && p <= 37)
             attr_ = uint8_t((attr_ & ~ATTR_FOREGROUND) | kAnsiToCga[p - 30]);
         else if (p >= 40 && p <= 47)
             attr_ = uint8_t((attr_ & ~ATTR_BACKGROUND) | kAnsiToCga[p - 40] << 4);
     }
+}
+
+void AnsiConsole::resetPen() {
+    attr_ = ATTR_NORMAL;
+    reverse_ = conceal_ = false;
+}
+
+// Reverse video (7) swaps the pen's two colours, the brightness and the blink staying where
+// they are; concealed text (8) is drawn in the background's colour. Both last until 0, as
+// with ANSI.SYS, or until 27 and 28 turn them off.
+uint8_t AnsiConsole::attribute() const {
+    uint8_t a = attr_;
+    if (reverse_)
+        a = uint8_t((a & (ATTR_BRIGHT | ATTR_BLINK)) | (a & ATTR_FOREGROUND) << 4 |
+                    (a & ATTR_BACKGROUND) >> 4);
+    if (conceal_) a = uint8_t((a & (ATTR_BACKGROUND | ATTR_BLINK)) | (a & ATTR_BACKGROUND) >> 4);
+    return a;
 }
 
 void AnsiConsole::cursorMove(int dRow, int dColumn) {
@@ -167,7 +207,7 @@ void AnsiConsole::eraseLine() {
 void AnsiConsole::printable(uint8_t ch) {
     int row, column;
     getCursor(&row, &column);
-    video(VIDEO_FN_WRITE_CELL, ch, attr_, 1, 0);
+    video(VIDEO_FN_WRITE_CELL, ch, attribute(), 1, 0);
     if (column < kLastColumn) {
         cursorPlace(row, column + 1);
     } else {
@@ -204,6 +244,6 @@ void AnsiConsole::getCursor(int* row, int* column) {
 }
 
 void AnsiConsole::clearBlock(int top, int left, int bottom, int right) {
-    video(VIDEO_FN_SCROLL_UP, 0, uint16_t(attr_ << 8), uint16_t(top << 8 | left),
+    video(VIDEO_FN_SCROLL_UP, 0, uint16_t(attribute() << 8), uint16_t(top << 8 | left),
           uint16_t(bottom << 8 | right));
 }

@@ -5,7 +5,7 @@
 //
 // Line feeds go out as teletype (0Eh) AL=0Ah, cursor placement as 02h, clearing as 06h.
 // Sequences this driver does not know are passed over whole; a sequence may be split
-// across writes.
+// across writes, carries out the controls inside it and ends early at CAN or SUB.
 #ifndef TOLVEK_SHARED_ANSI_CONSOLE_H
 #define TOLVEK_SHARED_ANSI_CONSOLE_H
 
@@ -30,16 +30,18 @@ public:
     // ends with it, and the next byte is text again.
     void dropSequence() { state_ = State::Text; }
 
-    uint8_t attribute() const { return attr_; }
+    uint8_t attribute() const;  // what the next character is written in
 
 private:
     enum class State { Text, Escape, Csi, Charset, Osc, OscEscape };
 
     void text(uint8_t byte);
+    bool control(uint8_t byte);
     void escape(uint8_t byte);
     void csiByte(uint8_t byte);
     void perform(uint8_t final);
     void selectGraphicRendition();
+    void resetPen();
     void cursorMove(int dRow, int dColumn);
     void cursorPlace(int row, int column);
     void eraseDisplay(int mode);
@@ -60,7 +62,8 @@ private:
     int paramCount_ = 0;
     bool paramStarted_ = false;
     bool privateMarker_ = false;  // "?", "=", ">" or "<" before the parameters
-    uint8_t attr_ = 0x07;
+    uint8_t attr_ = 0x07;         // the pen's colours, as SGR set them
+    bool reverse_ = false, conceal_ = false;
     int savedRow_ = 0, savedColumn_ = 0;
 };
 

@@ -40,7 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SgrCase{"\x1b[0;1;37m", 0x0F}, SgrCase{"\x1b[0;1;32m", 0x0A},
                       SgrCase{"\x1b[0;1;36m", 0x0B}, SgrCase{"\x1b[34;41m", 0x41},
                       SgrCase{"\x1b[5;30;47m", 0xF0}, SgrCase{"\x1b[1m\x1b[m", 0x07},
-                      SgrCase{"\x1b[35;1m\x1b[0;44m", 0x17}, SgrCase{"\x1b[1;7;4m", 0x0F}));
+                      SgrCase{"\x1b[35;1m\x1b[0;44m", 0x17},
+                      // reverse video swaps the colours, the brightness and blink staying
+                      SgrCase{"\x1b[34;41;7m", 0x14}, SgrCase{"\x1b[1;7;4m", 0x78},
+                      SgrCase{"\x1b[5;7m", 0xF0}, SgrCase{"\x1b[7m\x1b[7m", 0x70},
+                      SgrCase{"\x1b[7m\x1b[32m", 0x20}, SgrCase{"\x1b[7;27m", 0x07},
+                      // concealed text is drawn in its background's colour
+                      SgrCase{"\x1b[1;33;44;8m", 0x11}, SgrCase{"\x1b[8m\x1b[0m", 0x07},
+                      SgrCase{"\x1b[8;28m", 0x07}));
 
 TEST(AnsiConsole, CursorMovesStopAtTheScreenEdges) {
     TestMachine tm;
@@ -83,6 +90,29 @@ TEST(AnsiConsole, UnknownSequencesArePassedOverWhole) {
     consoleWrite("a\x1b[?25lb\x1b]0;user@host: ~\x07"
                  "c\x1b(Bd\x1b[6ne\x1b[1;24rf\x1b=g\x1b[38;5;196mh");
     EXPECT_EQ(tm.screenRow(0).substr(0, 9), "abcdefgh ");
+}
+
+// A control inside a sequence is carried out where it stands and the sequence goes on: the
+// CR inside the first takes the cursor home before its colour applies, the LF after an ESC
+// moves down before the ESC's sequence moves right.
+TEST(AnsiConsole, ControlsInsideASequenceAreCarriedOutAndTheSequenceGoesOn) {
+    TestMachine tm;
+    consoleWrite("abc\x1b[3\r1mX\x1b\n[2CY\x1b[\x01\tmZ");
+    EXPECT_EQ(tm.charAt(0, 0), 'X');
+    EXPECT_EQ(tm.attrAt(0, 0), 0x04);
+    EXPECT_EQ(tm.charAt(0, 1), 'b');
+    EXPECT_EQ(tm.charAt(1, 3), 'Y');
+    EXPECT_EQ(tm.charAt(1, 8), 'Z');  // the tab ran inside the sequence; 01h showed nothing
+}
+
+// CAN and SUB end a sequence unfinished: what follows is text again. Outside a sequence they
+// are characters like any other.
+TEST(AnsiConsole, CanAndSubAbortASequence) {
+    TestMachine tm;
+    consoleWrite("\x1b[31\x18m\x1b[1;3\x1aH\x1b]0;title\x18t\x18");
+    EXPECT_EQ(tm.screenRow(0).substr(0, 5), "mHt\x18 ");
+    EXPECT_EQ(tm.attrAt(0, 0), 0x07);
+    EXPECT_EQ(tm.attrAt(0, 1), 0x07);
 }
 
 TEST(AnsiConsole, OverlongParametersAreHeldAndCannotOverrun) {
