@@ -186,6 +186,12 @@ void BbsNode::readToEnd() {
     }
 }
 
+bool BbsNode::answerAndReturn(const std::string& prompt, const std::string& answer) {
+    if (!waitFor(prompt)) return false;
+    type(answer);
+    return waitFor("[BBS] Back at the main menu.");
+}
+
 void BbsNode::hangUp() {
     if (caller_ >= 0) close(caller_);
     caller_ = -1;

@@ -42,6 +42,9 @@ public:
     // `text` is found with or without the colour sequences between its characters.
     bool waitFor(const std::string& text);
     void readToEnd();
+    // The caller answers `prompt` with `answer`, then reads until the BBS has the caller back
+    // at its main menu; false when either never came.
+    bool answerAndReturn(const std::string& prompt, const std::string& answer);
     void hangUp();
     const std::string& seen() const { return seen_; }
 

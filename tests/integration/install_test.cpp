@@ -88,9 +88,7 @@ TEST(Installation, ARecipeCallRunsFromWhatCmakeInstalled) {
     node.configureGate(1, "");
     node.startBbs("tcp");
     ASSERT_TRUE(node.callIn());
-    ASSERT_TRUE(node.waitFor("Do you wish to continue")) << node.seen();
-    node.type("Y\r");
-    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
+    ASSERT_TRUE(node.answerAndReturn("Do you wish to continue", "Y\r")) << node.seen();
     EXPECT_EQ(node.bbsOutcome(), 0);
     EXPECT_TRUE(node.doorRan());
 }

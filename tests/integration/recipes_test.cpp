@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "tests/integration/bbs_node.h"
@@ -20,10 +22,7 @@ TEST_P(Recipe, ACallerWithTheRightPasswordGoesOnToTheDoor) {
     node.configureGate(2, "swordfish");
     node.startBbs(GetParam());
     ASSERT_TRUE(node.callIn());
-
-    ASSERT_TRUE(node.waitFor("Please enter password: ")) << node.seen();
-    node.type("swordfish\r");
-    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
+    ASSERT_TRUE(node.answerAndReturn("Please enter password: ", "swordfish\r")) << node.seen();
 
     EXPECT_EQ(node.bbsOutcome(), 0);
     EXPECT_TRUE(node.doorRan());
@@ -33,98 +32,94 @@ TEST_P(Recipe, ACallerWithTheRightPasswordGoesOnToTheDoor) {
     EXPECT_EQ(node.readFile("gate.log").find("start-up error"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWiring, Recipe, ::testing::Values("stdio", "fd", "tcp", "tty"));
+// The stdio and fd wirings are the Mystic and Synchronet recipes' (bbs_recipes_test); the
+// tcp connect-back and the null-modem tty are tried here alone.
+INSTANTIATE_TEST_SUITE_P(EveryWiring, Recipe, ::testing::Values("tcp", "tty"),
+                         [](const auto& info) { return std::string(info.param); });
 
-TEST(Recipes, FiveWrongPasswordsAndTheCallerIsBackAtTheBbsWithoutTheDoor) {
-    BbsNode node;
-    node.configureGate(2, "swordfish");
-    node.startBbs("stdio");
-    ASSERT_TRUE(node.callIn());
+// How a call on the stdio recipe ends, the script's exit status, whether the door ran and
+// what gate.log says of it.
+struct EndCase {
+    const char* name;
+    std::function<void(BbsNode&)> setUp;
+    std::function<bool(BbsNode&)> call;  // false: the call did not go as the case says
+    int outcome;
+    bool doorRan;
+    const char* logged;  // "" for nothing in particular
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+bool fiveWrongPasswords(BbsNode& node) {
     for (int tries = 0; tries < 5; tries++) {
-        ASSERT_TRUE(node.waitFor("Please enter password: ")) << node.seen();
+        if (!node.waitFor("Please enter password: ")) return false;
         node.type("fishsword\r");
         node.waitFor(tries < 4 ? "tries left." : "correct password.");
     }
-    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
-
-    EXPECT_EQ(node.bbsOutcome(), 0);
-    EXPECT_FALSE(node.doorRan());
-    EXPECT_NE(node.seen().find("Returning to My Little BBS."), std::string::npos);
-    EXPECT_NE(node.readFile("gate.log").find("node 1: back to the BBS: refused"), std::string::npos)
-        << node.readFile("gate.log");
+    return node.waitFor("[BBS] Back at the main menu.") &&
+           node.seen().find("Returning to My Little BBS.") != std::string::npos;
 }
 
-// The walk-through's old fault: a text file that was never put in place sends every caller
-// back before any prompt. The log says which file.
-TEST(Recipes, AMissingTextFileIsNamedInTheLog) {
+const EndCase kEndings[] = {
+    {"FiveWrongPasswordsAndTheCallerIsBackAtTheBbsWithoutTheDoor",
+     [](BbsNode& node) { node.configureGate(2, "swordfish"); }, fiveWrongPasswords, 0, false,
+     "node 1: back to the BBS: refused"},
+    // The walk-through's old fault: a text file that was never put in place sends every
+    // caller back before any prompt. The log says which file.
+    {"AMissingTextFileIsNamedInTheLog",
+     [](BbsNode& node) {
+         node.configureGate(2, "swordfish");
+         unlink(node.path("gate/GATE.TXT").c_str());
+     },
+     [](BbsNode& node) { return node.waitFor("[BBS] Back at the main menu."); }, 0, false,
+     "node 1: back to the BBS: the text file GATE.TXT named on line 6 of node1.cnf is not in"},
+    {"ADoorThatIsNotThereIsLoggedAfterTheGate",
+     [](BbsNode& node) {
+         node.configureGate(1, "");
+         unlink(node.path("door.sh").c_str());
+     },
+     [](BbsNode& node) { return node.answerAndReturn("Do you wish to continue", "Y\r"); }, 1, false,
+     "passed the gate, but the door"},
+    {"ACallerWhoHangsUpAtOnceNeverReachesTheDoor",
+     [](BbsNode& node) { node.configureGate(2, "swordfish"); },
+     [](BbsNode& node) {
+         node.hangUp();
+         return true;
+     },
+     0, false, ""},
+    {"AMissingConfigurationIsLoggedAsAStartUpErrorAndTheDoorNeverRuns", [](BbsNode&) {},
+     [](BbsNode& node) {
+         node.readToEnd();
+         return true;
+     },
+     1, false, "node 1: tolvek start-up error, exit status 1"},
+    {"ANodeThatCannotHaveItsConsoleStillTakesItsCallHeadless",
+     [](BbsNode& node) {
+         node.configureGate(2, "swordfish");
+         node.setConsoleDirectory(node.path("door.sh/console"));  // beneath a file: never made
+     },
+     [](BbsNode& node) { return node.answerAndReturn("Please enter password: ", "swordfish\r"); },
+     0, true, "node 1: no console directory"},
+};
+
+class RecipeEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RecipeEnd, TheScriptsStatusTheDoorAndTheLogAgree) {
+    const EndCase& c = GetParam();
     BbsNode node;
-    node.configureGate(2, "swordfish");
-    unlink(node.path("gate/GATE.TXT").c_str());
+    c.setUp(node);
     node.startBbs("stdio");
     ASSERT_TRUE(node.callIn());
-    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
-    EXPECT_EQ(node.bbsOutcome(), 0);
-    EXPECT_FALSE(node.doorRan());
-    EXPECT_NE(node.readFile("gate.log")
-                  .find("node 1: back to the BBS: the text file GATE.TXT named "
-                        "on line 6 of node1.cnf is not in"),
-              std::string::npos)
-        << node.readFile("gate.log");
+    ASSERT_TRUE(c.call(node)) << node.seen();
+    EXPECT_EQ(node.bbsOutcome(), c.outcome);
+    EXPECT_EQ(node.doorRan(), c.doorRan);
+    if (*c.logged) {
+        EXPECT_NE(node.readFile("gate.log").find(c.logged), std::string::npos)
+            << node.readFile("gate.log");
+    }
 }
 
-TEST(Recipes, ADoorThatIsNotThereIsLoggedAfterTheGate) {
-    BbsNode node;
-    node.configureGate(1, "");
-    unlink(node.path("door.sh").c_str());
-    node.startBbs("stdio");
-    ASSERT_TRUE(node.callIn());
-    ASSERT_TRUE(node.waitFor("Do you wish to continue")) << node.seen();
-    node.type("Y\r");
-    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
-    EXPECT_EQ(node.bbsOutcome(), 1);
-    EXPECT_NE(node.readFile("gate.log").find("passed the gate, but the door"), std::string::npos)
-        << node.readFile("gate.log");
-}
-
-TEST(Recipes, ACallerWhoHangsUpAtOnceNeverReachesTheDoor) {
-    BbsNode node;
-    node.configureGate(2, "swordfish");
-    node.startBbs("stdio");
-    ASSERT_TRUE(node.callIn());
-    node.hangUp();
-
-    EXPECT_EQ(node.bbsOutcome(), 0);
-    EXPECT_FALSE(node.doorRan());
-}
-
-TEST(Recipes, AMissingConfigurationIsLoggedAsAStartUpErrorAndTheDoorNeverRuns) {
-    BbsNode node;
-    node.startBbs("stdio");
-    ASSERT_TRUE(node.callIn());
-    node.readToEnd();
-
-    EXPECT_EQ(node.bbsOutcome(), 1);
-    EXPECT_FALSE(node.doorRan());
-    EXPECT_NE(node.readFile("gate.log").find("node 1: tolvek start-up error, exit status 1"),
-              std::string::npos)
-        << node.readFile("gate.log");
-}
-
-TEST(Recipes, ANodeThatCannotHaveItsConsoleStillTakesItsCallHeadless) {
-    BbsNode node;
-    node.configureGate(2, "swordfish");
-    node.setConsoleDirectory(node.path("door.sh/console"));  // beneath a file: never made
-    node.startBbs("stdio");
-    ASSERT_TRUE(node.callIn());
-    ASSERT_TRUE(node.waitFor("Please enter password: ")) << node.seen();
-    node.type("swordfish\r");
-    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
-
-    EXPECT_EQ(node.bbsOutcome(), 0);
-    EXPECT_TRUE(node.doorRan());
-    EXPECT_NE(node.readFile("gate.log").find("node 1: no console directory"), std::string::npos)
-        << node.readFile("gate.log");
-}
+INSTANTIATE_TEST_SUITE_P(Recipes, RecipeEnd, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The helper's template names the node directory with a closing backslash, as a sysop may.
 TEST(Recipes, TheNodeHelpersConfigurationIsOneTheGateReads) {
@@ -140,9 +135,7 @@ TEST(Recipes, TheNodeHelpersConfigurationIsOneTheGateReads) {
 
     node.startBbs("stdio");
     ASSERT_TRUE(node.callIn());
-    ASSERT_TRUE(node.waitFor("Do you wish to continue")) << node.seen();
-    node.type("Y\r");
-    ASSERT_TRUE(node.waitFor("[BBS] Back at the main menu.")) << node.seen();
+    ASSERT_TRUE(node.answerAndReturn("Do you wish to continue", "Y\r")) << node.seen();
     EXPECT_EQ(node.bbsOutcome(), 0);
     EXPECT_TRUE(node.doorRan());
 }
