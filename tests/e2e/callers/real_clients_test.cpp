@@ -47,7 +47,7 @@ const Client kClients[] = {
 
 void PrintTo(const Client& c, std::ostream* os) { *os << c.name; }
 
-enum Row { MORE_PAGING, PASSWORD_KEYS, QUESTION_ARROWS_THEN_N, PASTE, CLOSED_MID_CALL };
+enum Row { MORE_PAGING, PASSWORD_KEYS, QUESTION_ARROWS_THEN_N, PASTE, CLOSED_MID_CALL, ART };
 
 const char* rowName(Row r) {
     switch (r) {
@@ -55,7 +55,8 @@ const char* rowName(Row r) {
     case PASSWORD_KEYS: return "PasswordWithBackspaceAndArrow";
     case QUESTION_ARROWS_THEN_N: return "QuestionArrowsThenN";
     case PASTE: return "PasteOf500Characters";
-    default: return "ClosedMidCall";
+    case CLOSED_MID_CALL: return "ClosedMidCall";
+    default: return "CodePage437ArtWithUtf8";
     }
 }
 
@@ -97,7 +98,7 @@ protected:
 
     // A password gate (SESAME), or the question, for an ANSI caller on COM2 whose page is
     // `pageLength` lines long, the client dialled in through the logged wire.
-    void call(int mode, const std::string& text, int pageLength) {
+    void call(int mode, const std::string& text, int pageLength, const std::string& options = "") {
         std::string program = clientProgram(client().program);
         if (system("command -v tmux >/dev/null 2>&1 && command -v socat >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "no tmux or no socat: sh scripts/install-deps.sh check";
@@ -114,11 +115,12 @@ protected:
         if (client().wiring == SERIAL) {
             wire.emplace(WireProxy::ttyPair(dir.path()));
             ASSERT_TRUE(wire->ready()) << "socat made no pseudo-terminal pair";
-            line = "tty:" + wire->nodeTty() + ",clocal";
+            line = "tty:" + wire->nodeTty() + ",clocal" + options;
         } else {
             nodePort = freeLoopbackPort();
             line = "listen:127.0.0.1:" + std::to_string(nodePort);
             if (client().wiring == TELNET) line += ",telnet";
+            line += options;
         }
         gate = std::make_unique<GateProcess>(
             dir, std::map<std::string, std::string>{{"TOLVEK_COM2", line}});
@@ -153,6 +155,7 @@ protected:
     void QuestionArrowsThenN();
     void PasteOf500Characters();
     void ClosedMidCall();
+    void CodePage437ArtWithUtf8();
 
     void TearDown() override {
         if (HasFailure() && wire) std::cout << "The wire:\n" << wire->transcript();
@@ -165,8 +168,11 @@ void RealClient::MorePaging() {
     call(2, numberedLines(30), 3);
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(sees(kMore)) << seen();
+    size_t before = wire->fromCaller().size();
     key("Right");
     answer("y");
+    std::cout << client().name
+              << " sent for Right, y: " << escapedBytes(wire->fromCaller().substr(before)) << "\n";
     int page = client().lineAtATime ? 3 : 2;
     ASSERT_TRUE(sees("Line " + std::to_string(3 * page))) << seen();
     key("Enter");
@@ -249,6 +255,17 @@ void RealClient::ClosedMidCall() {
     EXPECT_THAT(gate->localScreen(), HasSubstr("Lost Carrier!"));
 }
 
+// A box, shades and an accented letter in code page 437, on a line with utf8: every client
+// shows them as drawn, tintin++ too, which refuses binary transmission (DONT BINARY).
+void RealClient::CodePage437ArtWithUtf8() {
+    call(2, "\xc9\xcd\xcd\xbb Box \xb0\xb1\xb2 caf\x82\r\n", 99, ",utf8");
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(sees(kPassword)) << seen();
+    EXPECT_THAT(terminal.screen(),
+                HasSubstr("\u2554\u2550\u2550\u2557 Box \u2591\u2592\u2593 caf\u00e9"))
+        << seen();
+}
+
 TEST_P(RealClient, PassesTheRow) {
     switch (row()) {
     case MORE_PAGING: MorePaging(); break;
@@ -256,6 +273,7 @@ TEST_P(RealClient, PassesTheRow) {
     case QUESTION_ARROWS_THEN_N: QuestionArrowsThenN(); break;
     case PASTE: PasteOf500Characters(); break;
     case CLOSED_MID_CALL: ClosedMidCall(); break;
+    case ART: CodePage437ArtWithUtf8(); break;
     }
 }
 
@@ -263,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Clients, RealClient,
                          ::testing::Combine(::testing::ValuesIn(kClients),
                                             ::testing::Values(MORE_PAGING, PASSWORD_KEYS,
                                                               QUESTION_ARROWS_THEN_N, PASTE,
-                                                              CLOSED_MID_CALL)),
+                                                              CLOSED_MID_CALL, ART)),
                          [](const ::testing::TestParamInfo<std::tuple<Client, Row>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     rowName(std::get<1>(info.param));
