@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A text of 10 numbered lines in pages of 3 for a remote ANSI caller who answers the k-th
-// MORE prompt with answers[k], then the question with Enter.
+// MORE prompt with answers[k], then the question with N: a line end that reached the
+// question first would answer it empty and let him on.
 struct MoreKeysCase {
     const char* name;
     std::vector<std::string> answers;
@@ -108,8 +109,8 @@ TEST_P(MoreKeys, OnlyTheAnswerKeysAnswer) {
         machine.when([&line, k] { return countOf(line.received(), MORE) > (int)k; },
                      [&line, typed] { line.send(typed); });
     }
-    machine.when(callerReceived(line, QUESTION), [&line] { line.send("\r"); });
-    EXPECT_EQ(runGate(), PROCEED) << withoutEscapes(callerSaw());
+    machine.when(callerReceived(line, QUESTION), [&line] { line.send("n\r"); });
+    EXPECT_EQ(runGate(), DENIED) << withoutEscapes(callerSaw());
     EXPECT_EQ(countOf(callerSaw(), MORE), c.prompts) << withoutEscapes(callerSaw());
     EXPECT_EQ(callerSaw().find("Line 10") != std::string::npos, c.lastLineShown);
 }
@@ -129,6 +130,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MoreKeysCase>& info) {
         return std::string(info.param.name);
     });
+
+// A page prompt after the file's last line, answered by a line-at-a-time client: the
+// answer's line end must not reach the question after the file and answer it empty.
+struct LastPageCase {
+    const char* name;
+    const char* firstByte;  // "" for a MORE file, "@" for press-any-key pages
+    const char* prompt;
+};
+void PrintTo(const LastPageCase& c, std::ostream* os) { *os << c.name; }
+
+class LastPageAnswer : public GateFixture, public ::testing::WithParamInterface<LastPageCase> {};
+
+TEST_P(LastPageAnswer, TakesItsLineEndWithIt) {
+    config.mode(1);
+    dropFile.remote(2);
+    dropFile.set(DropFile::PAGE_LENGTH, "3");
+    textBody = std::string(GetParam().firstByte) + "Line 1\r\nLine 2\r\nLine 3\r\n";
+    TestLine& line = caller(2);
+    machine.when(callerReceived(line, GetParam().prompt), [&line] { line.send("y\n"); });
+    machine.when(callerReceived(line, QUESTION), [&line] { line.send("n\r"); });
+    EXPECT_EQ(runGate(), DENIED) << withoutEscapes(callerSaw());
+    EXPECT_EQ(countOf(callerSaw(), GetParam().prompt), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, LastPageAnswer,
+                         ::testing::Values(LastPageCase{"More", "", MORE},
+                                           LastPageCase{"AnyKey", "@", "To Continue"}),
+                         [](const ::testing::TestParamInfo<LastPageCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // An Esc and a "[" typed a second apart are two keys: the "[" is typed into the field.
 TEST_F(GateFixture, AnEscTypedAloneIsNoSequenceWithWhatComesLater) {
