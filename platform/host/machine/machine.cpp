@@ -25,6 +25,20 @@ struct FlagScope {
     explicit FlagScope(bool& f) : flag(f) { flag = true; }
     ~FlagScope() { flag = false; }
 };
+
+// Counts one more level of nesting for the length of a scope, exceptions included.
+struct DepthScope {
+    int& depth;
+    explicit DepthScope(int& d) : depth(d) { depth++; }
+    ~DepthScope() { depth--; }
+};
+
+// The interrupt flag comes back on as a handler returns (IRET), also when an exception
+// passes through it.
+struct InterruptReturn {
+    bool& flag;
+    ~InterruptReturn() { flag = true; }
+};
 }  // namespace
 
 Machine& machine() {
@@ -143,15 +157,12 @@ void Machine::removeSource(HostSource* source) {
 // first met at the next walk, one removed is not met again.
 template <typename F> void Machine::forEachSource(std::vector<HostSource*>& list, F action) {
     size_t count = list.size();
-    walkingSources_++;
-    try {
+    {
+        DepthScope walking(walkingSources_);
         for (size_t i = 0; i < count; i++)
             if (HostSource* s = list[i]) action(s);
-    } catch (...) {
-        walkingSources_--;
-        throw;
     }
-    if (--walkingSources_ == 0 && sourcesRemoved_) {
+    if (walkingSources_ == 0 && sourcesRemoved_) {
         sourcesRemoved_ = false;
         for (std::vector<HostSource*>* l : {&sources_, &timedSources_})
             l->erase(std::remove(l->begin(), l->end(), nullptr), l->end());
@@ -245,18 +256,11 @@ void Machine::deliverInterrupts() {
     while (interruptFlag_ && pic_.pendingVector() >= 0) {
         int vector = pic_.acknowledge();
         interruptFlag_ = false;
+        InterruptReturn iret{interruptFlag_};
         REGS r = {};
         noteActivity();
-        handlerDepth_++;
-        try {
-            vectors_.call(uint8_t(vector), &r);
-        } catch (...) {
-            handlerDepth_--;
-            interruptFlag_ = true;
-            throw;
-        }
-        handlerDepth_--;
-        interruptFlag_ = true;
+        DepthScope inHandler(handlerDepth_);
+        vectors_.call(uint8_t(vector), &r);
     }
 }
 
