@@ -73,14 +73,12 @@ void Uart16550::writeRegister(uint16_t offset, uint8_t value) {
 }
 
 uint8_t Uart16550::readReceiver() {
-    if (s_.rxCount == 0) {
+    if (s_.rx.count == 0) {
         if (link_) link_->receiverReadEmpty();
         return s_.rbr;
     }
-    s_.rbr = s_.rxFifo[s_.rxHead];
-    s_.rxHead = (s_.rxHead + 1) % UART_FIFO_SIZE;
-    s_.rxCount--;
-    if (s_.rxCount == 0) s_.lsr &= ~UART_LSR_DR;
+    s_.rbr = s_.rx.pop();
+    if (s_.rx.count == 0) s_.lsr &= ~UART_LSR_DR;
     s_.lastReceiveActivity = clock_.nowMicros();
     s_.timeoutPending = false;
     updateIrq();
@@ -123,10 +121,8 @@ void Uart16550::writeTransmitter(uint8_t value) {
         if (link_) link_->activity();
         return;
     }
-    if (s_.txCount < fifoDepth()) {
-        s_.txFifo[(s_.txHead + s_.txCount) % UART_FIFO_SIZE] = value;
-        s_.txCount++;
-    }  // else: a write to a full transmitter is lost, as on the chip
+    if (s_.tx.count < fifoDepth())
+        s_.tx.push(value);  // else: a write to a full transmitter is lost, as on the chip
     s_.lsr &= ~(UART_LSR_THRE | UART_LSR_TEMT);
     updateIrq();
     if (link_) {
@@ -159,15 +155,13 @@ void Uart16550::writeModemControl(uint8_t value) {
 }
 
 void Uart16550::clearReceiver() {
-    s_.rxCount = 0;
-    s_.rxHead = 0;
+    s_.rx.clear();
     s_.lsr &= ~UART_LSR_DR;
     s_.timeoutPending = false;
 }
 
 void Uart16550::clearTransmitter() {
-    s_.txCount = 0;
-    s_.txHead = 0;
+    s_.tx.clear();
     s_.lsr |= UART_LSR_THRE;
     if (!s_.tsrBusy) s_.lsr |= UART_LSR_TEMT;
 }
@@ -205,7 +199,7 @@ int Uart16550::triggerLevel() const {
 
 int Uart16550::receiveRoom() const {
     if (s_.mcr & UART_MCR_LOOP) return 0;  // the receiver listens to the transmitter only
-    return fifoDepth() - s_.rxCount;
+    return fifoDepth() - s_.rx.count;
 }
 
 void Uart16550::receiveByte(uint8_t byte) {
@@ -214,11 +208,10 @@ void Uart16550::receiveByte(uint8_t byte) {
 }
 
 void Uart16550::receiveByteInternal(uint8_t byte) {
-    if (s_.rxCount < fifoDepth()) {
-        s_.rxFifo[(s_.rxHead + s_.rxCount) % UART_FIFO_SIZE] = byte;
-        s_.rxCount++;
+    if (s_.rx.count < fifoDepth()) {
+        s_.rx.push(byte);
     } else if (!fifoMode()) {
-        s_.rxFifo[s_.rxHead] = byte;  // the 16450 overwrites the unread byte
+        s_.rx.oldest() = byte;  // the 16450 overwrites the unread byte
         s_.lsr |= UART_LSR_OE;
     } else {
         s_.lsr |= UART_LSR_OE;  // the FIFO is kept; the byte in the shift register is lost
@@ -230,7 +223,7 @@ void Uart16550::receiveByteInternal(uint8_t byte) {
 }
 
 void Uart16550::receiveLineQuiet() {
-    if (!fifoMode() || s_.rxCount == 0 || s_.timeoutPending) return;
+    if (!fifoMode() || s_.rx.count == 0 || s_.timeoutPending) return;
     s_.timeoutPending = true;
     updateIrq();
 }
@@ -242,14 +235,13 @@ void Uart16550::setModemLines(const ModemLines& lines) {
     updateIrq();
 }
 
-bool Uart16550::transmitPending() const { return s_.txCount > 0; }
+bool Uart16550::transmitPending() const { return s_.tx.count > 0; }
 
+// Only with a byte waiting (transmitPending): the FIFO's pop asserts it.
 uint8_t Uart16550::startTransmit() {
-    uint8_t byte = s_.txFifo[s_.txHead];
-    s_.txHead = (s_.txHead + 1) % UART_FIFO_SIZE;
-    s_.txCount--;
+    uint8_t byte = s_.tx.pop();
     s_.tsrBusy = true;
-    if (s_.txCount == 0) {
+    if (s_.tx.count == 0) {
         s_.lsr |= UART_LSR_THRE;
         s_.thriPending = true;
     }
@@ -259,7 +251,7 @@ uint8_t Uart16550::startTransmit() {
 
 void Uart16550::finishTransmit() {
     s_.tsrBusy = false;
-    if (s_.txCount == 0) s_.lsr |= UART_LSR_TEMT;
+    if (s_.tx.count == 0) s_.lsr |= UART_LSR_TEMT;
 }
 
 int64_t Uart16550::characterMicros() const {
@@ -274,7 +266,7 @@ int64_t Uart16550::characterMicros() const {
 }
 
 int64_t Uart16550::nextDeadline() const {
-    if (!fifoMode() || s_.rxCount == 0 || s_.timeoutPending) return INT64_MAX;
+    if (!fifoMode() || s_.rx.count == 0 || s_.timeoutPending) return INT64_MAX;
     return s_.lastReceiveActivity + kTimeoutCharacters * characterMicros();
 }
 
@@ -288,10 +280,10 @@ void Uart16550::service(int64_t nowMicros) {
 // priorities: line status, received data (or its time-out), transmitter empty, modem status.
 void Uart16550::updateIrq() {
     uint8_t id = UART_IIR_NO_INT;
-    bool dataReady = fifoMode() ? s_.rxCount >= triggerLevel() : s_.rxCount > 0;
+    bool dataReady = fifoMode() ? s_.rx.count >= triggerLevel() : s_.rx.count > 0;
     if ((s_.ier & UART_IER_RLSI) && (s_.lsr & UART_LSR_ERRORS)) id = UART_IIR_RLSI;
     else if ((s_.ier & UART_IER_RDI) && dataReady) id = UART_IIR_RDI;
-    else if ((s_.ier & UART_IER_RDI) && s_.timeoutPending && s_.rxCount > 0) id = UART_IIR_CTI;
+    else if ((s_.ier & UART_IER_RDI) && s_.timeoutPending && s_.rx.count > 0) id = UART_IIR_CTI;
     else if ((s_.ier & UART_IER_THRI) && s_.thriPending) id = UART_IIR_THRI;
     else if ((s_.ier & UART_IER_MSI) && (s_.msr & UART_MSR_DELTAS)) id = UART_IIR_MSI;
     s_.iir = id;

@@ -4,6 +4,7 @@
 #ifndef TOLVEK_HOST_UART16550_H
 #define TOLVEK_HOST_UART16550_H
 
+#include <assert.h>
 #include <stdint.h>
 
 #include "platform/host/devices/io_bus.h"
@@ -92,6 +93,29 @@ enum : uint8_t {
 };
 
 enum { UART_FIFO_SIZE = 16 };
+
+// One of the chip's two FIFOs as a ring of its 16 bytes; a 16450, or a 16550 with its FIFOs
+// off, keeps one byte in it. Callers check the count: a push into a full FIFO and a pop from
+// an empty one break the chip's invariants.
+struct UartFifo {
+    uint8_t bytes[UART_FIFO_SIZE];
+    int head = 0, count = 0;
+
+    void push(uint8_t byte) {
+        assert(count < UART_FIFO_SIZE);
+        bytes[(head + count) % UART_FIFO_SIZE] = byte;
+        count++;
+    }
+    uint8_t pop() {
+        assert(count > 0);
+        uint8_t byte = bytes[head];
+        head = (head + 1) % UART_FIFO_SIZE;
+        count--;
+        return byte;
+    }
+    uint8_t& oldest() { return bytes[head]; }
+    void clear() { head = count = 0; }
+};
 // The divisor latch counts a 1.8432 MHz clock divided by 16.
 constexpr unsigned UART_BASE_BAUD = 115200;
 
@@ -171,10 +195,7 @@ private:
         uint8_t ier = 0, iir = UART_IIR_NO_INT, fcr = 0, lcr = kPowerOnLineControl, mcr = 0;
         uint8_t lsr = UART_LSR_THRE | UART_LSR_TEMT, msr = 0, scr = 0;
         uint8_t rbr = 0;  // the last byte taken from the receiver
-        uint8_t rxFifo[UART_FIFO_SIZE];
-        int rxHead = 0, rxCount = 0;
-        uint8_t txFifo[UART_FIFO_SIZE];
-        int txHead = 0, txCount = 0;
+        UartFifo rx, tx;
         bool tsrBusy = false;
         bool thriPending = false;  // THRE interrupt latched until IIR read or THR write
         bool timeoutPending = false;
