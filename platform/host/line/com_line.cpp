@@ -109,15 +109,12 @@ void ComLine::flush() {
     if (backend_->outputQueued() > 0) backend_->flushOutput();
 }
 
-void ComLine::noteQueued(int64_t now) {
-    if (firstUnflushedMicros_ < 0) firstUnflushedMicros_ = now;
-    if (backend_->outputQueued() >= kCoalesceBytes) flush();
-}
-
-// The flush timer is housekeeping: it starts on the coarse clock, read only for the first
-// byte after a flush.
-void ComLine::noteQueuedUnpaced() {
-    if (firstUnflushedMicros_ < 0) firstUnflushedMicros_ = clock_.coarseMicros();
+// The flush timer starts at the first byte after a flush: at `pacedNow`, the paced line's
+// own time, or (kUnpaced) on the coarse clock, read only then, since on an unpaced line the
+// timer is housekeeping.
+void ComLine::noteQueued(int64_t pacedNow) {
+    if (firstUnflushedMicros_ < 0)
+        firstUnflushedMicros_ = pacedNow == kUnpaced ? clock_.coarseMicros() : pacedNow;
     if (backend_->outputQueued() >= kCoalesceBytes) flush();
 }
 
@@ -132,7 +129,7 @@ void ComLine::moveOutputUnpaced() {
         uint8_t byte = uart_.startTransmit();
         backend_->send(&byte, 1);
         uart_.finishTransmit();
-        noteQueuedUnpaced();
+        noteQueued(kUnpaced);
     }
 }
 

@@ -68,6 +68,7 @@ public:
     static const size_t kCoalesceBytes = 16384;
     static const int kShutdownWaitMillis = 2000;
     static const int64_t kLateStartMicros = 10000;
+    static const int64_t kUnpaced = -1;  // noteQueued on an unpaced line: no time of its own
 
 private:
     void hostIo(int64_t now);
@@ -79,8 +80,7 @@ private:
     void moveInputUnpaced();
     void moveInputAtLineRate(int64_t now);
     void moveInputPaced(int64_t now);
-    void noteQueued(int64_t now);
-    void noteQueuedUnpaced();
+    void noteQueued(int64_t pacedNow);  // a byte handed to the backend
     void updateModemLines();
     void noteStatusRead(uint8_t& last, uint8_t value, bool unmet);
     void idlePoll();
