@@ -89,19 +89,20 @@ std::vector<Cut> cutsAfter(std::initializer_list<int> lines) {
     return cuts;
 }
 
-// Where the outcome changes (after 0, 5, 7 and 8 lines) and one line of each kind of field:
-// text (1, 6, 9, 10), decimal (3), hexadecimal (5).
+// Where the outcome changes (after 0, 5, 7 and 8 lines), the last line of each stage (5, 10)
+// and one line of each kind of field: a word (1, 6, 10), a decimal (3, 8), hexadecimal (5),
+// a whole line (7), a name (9).
 INSTANTIATE_TEST_SUITE_P(Boundaries, ConfigCut,
-                         ::testing::ValuesIn(cutsAfter({0, 1, 3, 5, 6, 8, 9, 10})), cutName);
+                         ::testing::ValuesIn(cutsAfter({0, 1, 3, 5, 6, 7, 8, 9, 10})), cutName);
 // Where the outcome changes (18 | 19), the first and last line of each of the reader's
 // sections (1-9, 10-22, 23-35, 36-42, 43-52), line 40 that marks the extended lines, and
-// one line of each kind of field: the port (1), a number (2), a flag (9), text (10), a long
-// (16), a word (17), a dropped token (18), a saturated number (21), a whole skipped line (23),
-// the comment (50).
+// one line of each kind of field: the port (1), a number (2), the port rate (5), a flag (9),
+// text (10), a long (16), a word (17), a dropped token (18), a saturated number (21), a
+// whole skipped line (23), the comment (50).
 INSTANTIATE_TEST_SUITE_P(Boundaries, DropFileCut,
-                         ::testing::ValuesIn(cutsAfter({0,  1,  2,  9,  10, 16, 17, 18,
-                                                        19, 21, 22, 23, 35, 36, 39, 40,
-                                                        41, 42, 43, 50, 51, 52})),
+                         ::testing::ValuesIn(cutsAfter({0,  1,  2,  5,  9,  10, 16, 17,
+                                                        18, 19, 21, 22, 23, 35, 36, 39,
+                                                        40, 41, 42, 43, 50, 51, 52})),
                          cutName);
 
 }  // namespace
