@@ -72,8 +72,8 @@ double percentile(std::vector<double> v, double p) {
 
 std::string ratio(double ours, double theirs) {
     char text[32];
-    if (theirs <= 0) return "—";
-    snprintf(text, sizeof text, "%.2f×", ours / theirs);
+    if (theirs <= 0) return "no ratio, the C door's is 0";
+    snprintf(text, sizeof text, "%.3g×", ours / theirs);
     return text;
 }
 
