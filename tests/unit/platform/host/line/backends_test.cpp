@@ -24,19 +24,6 @@ namespace {
 
 const std::string kArt = std::string("\xDB\xB0\xFF\x00\r\n", 6) + "caller";
 
-int connectTo(uint16_t port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Both directions, bytes unchanged, 0xFF and NUL included.
 void expectBytesBothWays(LineRig& rig, int peer) {
     rig.program9600N81();
@@ -100,7 +87,7 @@ TEST(ListenLine, TakesOneCallerOnLoopbackAndDropsCarrierOnReset) {
     std::string error;
     int listener = bindListener("127.0.0.1", 0, &error);
     ASSERT_GE(listener, 0) << error;
-    int caller = connectTo(listenerPort(listener));
+    int caller = connectLoopback(listenerPort(listener));
     ASSERT_GE(caller, 0);
     LineRig rig(acceptOneCaller(listener, &error));
     expectBytesBothWays(rig, caller);
@@ -138,7 +125,7 @@ TEST_P(ListenStop, EndsTheWaitForACaller) {
             kill(parent, SIGTERM);
         }
         sleep(3);
-        _exit(connectTo(port) >= 0 ? 0 : 1);
+        _exit(connectLoopback(port) >= 0 ? 0 : 1);
     }
     if (c.beforeTheWait) raise(SIGTERM);
     std::unique_ptr<LineBackend> line = acceptOneCaller(listener, &error);

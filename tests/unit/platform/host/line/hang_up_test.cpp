@@ -33,19 +33,6 @@ const char* wiringName(Wiring w) {
     return "?";
 }
 
-int connectLoopback(uint16_t port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The line under test and the caller's end of it (where he writes, and what he closes).
 struct Wired {
     std::unique_ptr<LineBackend> line;

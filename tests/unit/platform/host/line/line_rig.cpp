@@ -1,6 +1,9 @@
 #include "tests/unit/platform/host/line/line_rig.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 LineRig::LineRig(std::unique_ptr<LineBackend> backend, bool paced)
@@ -89,4 +92,17 @@ std::string peerRead(int fd, size_t count, int timeoutMillis) {
         got.append(buffer, size_t(n));
     }
     return got;
+}
+
+int connectLoopback(uint16_t port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }

@@ -43,5 +43,7 @@ public:
 // The peer's side of a descriptor: writes all, and reads what arrives within a wait.
 void peerWrite(int fd, const std::string& bytes);
 std::string peerRead(int fd, size_t count, int timeoutMillis = 3000);
+// A caller's connection to a port on 127.0.0.1, or -1.
+int connectLoopback(uint16_t port);
 
 #endif
