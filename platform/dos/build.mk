@@ -22,10 +22,15 @@ HELPERS := $(patsubst tests/dos_diff/programs/%.cpp,$(OUT)/helpers/%.com,$(wildc
 
 .PHONY: all helpers
 all: $(OUT)/TOLVEK.COM
-helpers: $(HELPERS)
+helpers: $(HELPERS) $(OUT)/helpers/take_window.txt
 
 $(OUT)/TOLVEK.COM: $(OUT)/TOLVEK.elf
 	objcopy -O binary -j .text -j .rodata -j .data $< $@
+
+# Where TOLVEK.COM's comGetByte takes its byte, for PREEMPT.COM.
+$(OUT)/helpers/take_window.txt: $(OUT)/TOLVEK.elf tests/dos_diff/programs/take_window.sh
+	@mkdir -p $(dir $@)
+	sh tests/dos_diff/programs/take_window.sh $< > $@.new && mv $@.new $@
 
 $(OUT)/helpers/%.com: $(OUT)/helpers/%.elf
 	objcopy -O binary -j .text -j .rodata -j .data $< $@

@@ -281,7 +281,8 @@ std::string dosBoxMissing() {
     for (const char* f :
          {TOLVEK_DOS_DIR "/TOLVEK.COM", TOLVEK_DOS_DIR "/helpers/keys.com",
           TOLVEK_DOS_DIR "/helpers/screen.com", TOLVEK_DOS_DIR "/helpers/answer.com",
-          TOLVEK_DOS_DIR "/helpers/files.com"})
+          TOLVEK_DOS_DIR "/helpers/files.com", TOLVEK_DOS_DIR "/helpers/preempt.com",
+          TOLVEK_DOS_DIR "/helpers/take_window.txt"})
         if (access(f, R_OK) != 0) return std::string(f) + " is not built (make dos)";
     return "";
 }
@@ -340,6 +341,7 @@ CallOutcome runInDosBox(const DriveSetup& setup, const CallScript& script) {
     copyInto(TOLVEK_DOS_DIR "/helpers/answer.com", drive + "/ANSWER.COM");
     writeFile(drive + "/KEYS.BIN", keyScript(script.keys));
     copyInto(TOLVEK_DOS_DIR "/helpers/files.com", drive + "/FILES.COM");
+    copyInto(TOLVEK_DOS_DIR "/helpers/preempt.com", drive + "/PREEMPT.COM");
     writeFile(drive + "/RUN.BAT", runBatch(script));
     uint16_t port = freeLoopbackPort();
     // DOSBox's own files (its configuration, its home) stay out of the drive.
@@ -389,7 +391,7 @@ CallOutcome runInDosBox(const DriveSetup& setup, const CallScript& script) {
     outcome.screen = screenRows(screen, true);
     for (const char* ours :
          {"TOLVEK.COM", "KEYS.COM", "SCREEN.COM", "KEYS.BIN", "RUN.BAT", "SCREEN.TXT", "EXIT.TXT",
-          "WAITING.TXT", "COLOURS.TXT", "ANSWER.COM", "FILES.COM", "WAITCOLR.TXT"})
+          "WAITING.TXT", "COLOURS.TXT", "ANSWER.COM", "FILES.COM", "WAITCOLR.TXT", "PREEMPT.COM"})
         fs::remove(drive + "/" + ours);
     fs::remove_all(home);
     return outcome;
