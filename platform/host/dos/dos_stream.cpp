@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/pc.h"
 
 enum : char { CR = '\r', LF = '\n', CTRL_Z = 0x1A };
@@ -86,11 +90,44 @@ size_t DosFile::read(char* out, size_t size) {
     return n;
 }
 
+// CR LF at from[i] reads as LF, a CR before anything else as itself; false, with nothing
+// taken, when the byte after the CR is not read yet and getc() has to decide.
+static bool takeCr(const char* from, size_t buffered, char* out, size_t& i, size_t& n) {
+    if (i + 1 >= buffered) return false;
+    if (from[i + 1] == LF) i++;
+    out[n++] = from[i++];
+    return true;
+}
+
+// Sixteen bytes at a time, while that many are left: the short lines of a list put a CR in
+// nearly every block, and finding it in a register costs less than a memchr() call a line.
+// A block is stored whole and then counted only up to its first CR; whatever follows the
+// CR is stored again by the next block, so out never holds more than size bytes.
+static bool takeWide(const char* from, size_t avail, size_t buffered, char* out, size_t& i,
+                     size_t& n) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(CR);
+    while (i + 16 <= avail) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), bytes);
+        unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+        size_t run = crs ? size_t(__builtin_ctz(crs)) : 16;
+        i += run;
+        n += run;
+        if (crs && !takeCr(from, buffered, out, i, n)) return false;
+    }
+#else
+    (void)from, (void)avail, (void)buffered, (void)out, (void)i, (void)n;
+#endif
+    return true;
+}
+
 // Copies from the buffer while no byte needs getc()'s judgement: in text mode up to a
 // Ctrl-Z, and a CR only when the byte after it is in the buffer too.
 size_t DosFile::takeText(char* out, size_t size) {
     const char* from = buffer_ + pos_;
-    size_t avail = std::min(len_ - pos_, size);
+    size_t buffered = len_ - pos_;
+    size_t avail = std::min(buffered, size);
     if (!text_) {
         memcpy(out, from, avail);
         pos_ += avail;
@@ -99,16 +136,14 @@ size_t DosFile::takeText(char* out, size_t size) {
     if (const void* z = memchr(from, CTRL_Z, avail))
         avail = size_t(static_cast<const char*>(z) - from);
     size_t n = 0, i = 0;
-    while (i < avail) {
+    bool more = takeWide(from, avail, buffered, out, i, n);
+    while (more && i < avail) {
         const void* cr = memchr(from + i, CR, avail - i);
         size_t run = cr ? size_t(static_cast<const char*>(cr) - from) - i : avail - i;
         memcpy(out + n, from + i, run);
         n += run;
         i += run;
-        if (!cr) break;
-        if (pos_ + i + 1 >= len_) break;  // the byte after the CR is not read yet
-        if (from[i + 1] == LF) i++;       // CR LF reads as LF
-        out[n++] = from[i++];
+        more = cr && takeCr(from, buffered, out, i, n);
     }
     pos_ += i;
     return n;

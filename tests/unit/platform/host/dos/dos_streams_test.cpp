@@ -63,11 +63,15 @@ TEST(DosStreams, CrLfSplitAcrossBufferFillsIsStillOneLineEnd) {
 }
 
 // Block reads give what byte reads give, whatever the blocks' size and the buffer's: CRs at
-// the ends of blocks and buffers, CR CR LF, a lone CR, a push-back, the Ctrl-Z's end.
+// the ends of blocks and buffers, CR CR LF, a lone CR, a push-back, the Ctrl-Z's end, and
+// lines longer than the sixteen bytes a block read looks at together.
 TEST(DosStreams, BlockReadsGiveWhatByteReadsGive) {
     std::string text;
     for (int i = 0; i < 300; i++)
-        text += i % 7 == 0 ? "a\r\r\n" : i % 5 == 0 ? "b\rc\n" : "line\r\n";
+        text += i % 7 == 0    ? "a\r\r\n"
+                : i % 5 == 0  ? "b\rc\n"
+                : i % 11 == 0 ? "a line of more than thirty-two bytes\r\n"
+                              : "line\r\n";
     text += "\r\x1A after the end\r\n";
     TestMachine pc;
     pc.writeFile("LIST.TXT", text);
