@@ -15,6 +15,7 @@
 #include "platform/dos/real_mode.h"
 #include "platform/pc.h"
 #include "tests/dos_diff/programs/screen_file.h"
+#include "tests/dos_diff/programs/command_tail.h"
 
 namespace {
 enum : uint8_t {
@@ -123,16 +124,8 @@ void fail(const char* why) {
 void dosProgramMain(int argc, char** argv) {
     if (argc < 3) fail("usage: KEYS SCRIPT PROGRAM [ARGUMENTS]");
     if (!loadScript(argv[1])) fail("cannot read the script");
-    char arguments[120] = "";
-    size_t used = 0;
-    for (int i = 3; i < argc; i++) {
-        size_t n = strlen(argv[i]);
-        if (used + n + 2 >= sizeof arguments) break;
-        arguments[used++] = ' ';
-        memcpy(arguments + used, argv[i], n);
-        used += n;
-        arguments[used] = '\0';
-    }
+    char arguments[120];
+    joinArguments(argc, argv, 3, arguments, sizeof arguments);
     biosKeyboard = pcGetVector(KEYBOARD_INT);
     pcSetVector(KEYBOARD_INT, pcMakeHandler(keyboardHook));
     int code = dosExec(argv[2], arguments);

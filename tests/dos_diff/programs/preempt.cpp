@@ -22,6 +22,7 @@
 #include "platform/dos/program_main.h"
 #include "platform/dos/real_mode.h"
 #include "platform/pc.h"
+#include "tests/dos_diff/programs/command_tail.h"
 
 // What the hooks read and write, in the helper's own segment (reached through CS: a hook
 // is entered with the interrupted program's DS).
@@ -240,16 +241,8 @@ void dosProgramMain(int argc, char** argv) {
     if (!readSignature(argv[5], hookRoutineFrom)) fail("cannot read the program");
     hookDivisor = DIVISOR;
     hookHoldTicks = (uint16_t)(PIT_HZ / DIVISOR * HOLD_MS / 1000);
-    char arguments[120] = "";
-    size_t used = 0;
-    for (int i = 6; i < argc; i++) {
-        size_t n = strlen(argv[i]);
-        if (used + n + 2 >= sizeof arguments) break;
-        arguments[used++] = ' ';
-        memcpy(arguments + used, argv[i], n);
-        used += n;
-        arguments[used] = '\0';
-    }
+    char arguments[120];
+    joinArguments(argc, argv, 6, arguments, sizeof arguments);
     FarPtr breakpoint = pcGetVector(BREAK_INT);
     pcSetVector(BREAK_INT, FarPtr{programSegment(), (uint16_t)(uintptr_t)&preemptBreakHook});
     FarPtr step = pcGetVector(STEP_INT);
