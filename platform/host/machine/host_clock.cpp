@@ -1,9 +1,14 @@
 #include "platform/host/machine/host_clock.h"
 
+#include <poll.h>
+#include <signal.h>
+
 #include <sys/time.h>
 #include <time.h>
 
 #include <climits>
+
+#include "platform/host/machine/exit_signals.h"
 
 // A host without the coarse clock gets the precise one in its place.
 HostClock::HostClock() {
@@ -37,14 +42,23 @@ int32_t HostClock::utcOffsetSeconds(int64_t micros) {
 }
 
 // Rounded up to whole milliseconds so that a wait never ends just short of its tick. A
-// signal (EINTR) ends the wait early; the caller's safe point looks at it.
+// signal (EINTR) ends the wait early; the caller's safe point looks at it. The exit signals
+// are held back from the look at the flag until ppoll() sleeps: a signal that came after
+// the safe point's own look would otherwise be noticed only when something else ends the
+// wait, and a wait with nothing due has no end but input.
 void HostClock::idleUntil(int64_t deadlineMicros, std::vector<pollfd>& fds) {
-    int timeout = -1;
+    struct timespec limit;
+    struct timespec* timeout = nullptr;
     if (deadlineMicros != INT64_MAX) {
         int64_t now = nowMicros();
         int64_t wait = deadlineMicros > now ? deadlineMicros - now : 0;  // a time long past too
         int64_t ms = (wait + 999) / 1000;
-        timeout = ms > INT_MAX ? INT_MAX : int(ms);
+        limit.tv_sec = time_t(ms / 1000);
+        limit.tv_nsec = long(ms % 1000) * 1000000;
+        timeout = &limit;
     }
-    poll(fds.data(), nfds_t(fds.size()), timeout);
+    sigset_t before;
+    blockExitSignals(&before);
+    if (!exitSignalPending()) ppoll(fds.data(), nfds_t(fds.size()), timeout, &before);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }

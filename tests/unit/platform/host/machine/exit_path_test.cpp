@@ -108,6 +108,24 @@ TEST(HostClockIdle, InputOnAHostDescriptorEndsTheWait) {
     close(fds[1]);
 }
 
+// A stop signal that comes after the safe point looked and before the wait sleeps ends
+// the wait at once, even with nothing due and no input (it used to sleep until input).
+TEST(HostClockIdle, AStopSignalJustBeforeTheWaitEndsIt) {
+    installExitSignals();
+    Machine pc{std::make_unique<HostClock>()};
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::vector<pollfd> wait{{fds[0], POLLIN, 0}};
+    raise(SIGTERM);
+    alarm(10);  // a wait that missed the signal ends the test here, failed
+    pc.clock().idleUntil(INT64_MAX, wait);
+    alarm(0);
+    EXPECT_TRUE(exitSignalPending());
+    clearExitSignal();
+    close(fds[0]);
+    close(fds[1]);
+}
+
 // A wait loop of the program's: the keyboard polled, and the tick count to see the time.
 TEST(HostClockIdle, AProgramPollingTheKeyboardIsServicedAfterEachWait) {
     Machine pc{std::make_unique<HostClock>()};
