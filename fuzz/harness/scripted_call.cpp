@@ -171,12 +171,16 @@ size_t ownSequenceAt(const std::string& bytes, size_t at) {
     return end + 1 - at;
 }
 
+const char kChatGreeting[] = "Hi, This Is ";
+
 // After the last `words`, in the bytes as they were sent, only line ends and the program's
-// own control sequences follow.
+// own control sequences follow, or a chat: the operator's keys act at every line end, that
+// of the last words too, and F10 there opens the chat after them.
 bool endsWith(const std::string& sent, const char* words) {
     size_t at = sent.rfind(words);
     if (at == std::string::npos) return false;
     for (size_t i = at + strlen(words); i < sent.size();) {
+        if (sent.compare(i, strlen(kChatGreeting), kChatGreeting) == 0) return true;
         if (sent[i] == '\r' || sent[i] == '\n') {
             i++;
         } else if (size_t n = ownSequenceAt(sent, i)) {
