@@ -39,10 +39,10 @@ inline int64_t nowMicros() {
 struct BenchClock : MachineClock {
     int64_t nowMicros() override { return linebench::nowMicros(); }
     int32_t utcOffsetSeconds(int64_t) override { return 0; }
-    void idleUntil(int64_t deadline, std::vector<pollfd>& fds) override {
+    void idleUntil(int64_t deadline, WaitSet& waits) override {
         int64_t wait = std::max<int64_t>(0, deadline - linebench::nowMicros());
         timespec ts{time_t(wait / 1000000), long(wait % 1000000) * 1000};
-        ppoll(fds.data(), fds.size(), &ts, nullptr);
+        ppoll(waits.descriptors(), waits.count(), &ts, nullptr);
     }
 };
 struct NoIrq : IrqLines {
@@ -89,10 +89,10 @@ struct Port {
         uart.ioWrite(0x3F8 + reg, v);
     }
     void idle() {
-        std::vector<pollfd> fds;
-        line->addPollFds(fds);
+        WaitSet waits;
+        line->addWaits(waits);
         int64_t now = clock.nowMicros();
-        clock.idleUntil(std::min(line->nextDeadline(), now + kTickMicros), fds);
+        clock.idleUntil(std::min(line->nextDeadline(), now + kTickMicros), waits);
         serviceFully(*line, clock.nowMicros());
     }
     // The driver's transmit: wait for THRE (idling as the machine would), write THR.

@@ -29,7 +29,7 @@ public:
     ScriptedSocket(const uint8_t* raw, size_t size, size_t piece)
         : raw_(raw), size_(size), piece_(piece) {}
 
-    void addPollFds(std::vector<pollfd>&) override {}
+    void addWaits(WaitSet&) override {}
     void readInput() override { arrived_ = arrived_ + piece_ < size_ ? arrived_ + piece_ : size_; }
     void flushOutput() override {}
     size_t inputWaiting() const override { return arrived_ - taken_; }

@@ -13,7 +13,7 @@ public:
     // Far beyond any real stretch of work between two clock movements.
     static const long kSafePointsWithoutTime = 20000000;
 
-    void addPollFds(std::vector<pollfd>&) override {}
+    void addWaits(WaitSet&) override {}
     void service(int64_t nowMicros) override {
         if (nowMicros != lastMicros_) {
             lastMicros_ = nowMicros;

@@ -35,7 +35,7 @@ public:
     explicit ScriptedLine(LineScript& script) : script_(script) {}
 
     bool hasBitTime() const override { return script_.bitTime; }
-    void addPollFds(std::vector<pollfd>&) override {}
+    void addWaits(WaitSet&) override {}
     void readInput() override {}
     void flushOutput() override {}
     size_t inputWaiting() const override { return script_.input.size(); }

@@ -20,7 +20,7 @@ public:
     bool takeKey(KeyStroke* key) override;
     void tone(unsigned, bool) override {}
     void shutdown(const ScreenImage&) override { shutDown_ = true; }
-    void addPollFds(std::vector<pollfd>&) override {}
+    void addWaits(WaitSet&) override {}
     void service(int64_t) override {}
     int64_t nextDeadline() override { return INT64_MAX; }
 

@@ -14,7 +14,7 @@ public:
     void at(int64_t micros, std::function<void()> action);
     void when(std::function<bool()> condition, std::function<void()> action);
 
-    void addPollFds(std::vector<pollfd>&) override {}
+    void addWaits(WaitSet&) override {}
     void service(int64_t nowMicros) override;
     int64_t nextDeadline() override;
 

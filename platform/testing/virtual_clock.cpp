@@ -3,7 +3,7 @@
 #include "platform/testing/run_outcomes.h"
 
 // Nothing on the test machine has host descriptors that matter; a wait is a jump.
-void VirtualClock::idleUntil(int64_t deadlineMicros, std::vector<pollfd>&) {
+void VirtualClock::idleUntil(int64_t deadlineMicros, WaitSet&) {
     idleWaits_++;
     if (deadlineMicros > limit_) {
         now_ = limit_;

@@ -27,7 +27,7 @@ public:
     unsigned serviceStride() const override { return serviceStride_; }
     int32_t utcOffsetSeconds(int64_t) override { return 0; }
     // Throws RunTimedOut when the wait would pass the limit: the program is hung.
-    void idleUntil(int64_t deadlineMicros, std::vector<pollfd>& fds) override;
+    void idleUntil(int64_t deadlineMicros, WaitSet& waits) override;
 
     int64_t now() const { return now_; }  // the test's own look, not counted
     long preciseReads() const { return preciseReads_; }

@@ -67,13 +67,15 @@ private:
 // Returns false once the attachment is over, with `result` filled in.
 bool Attachment::run(volatile bool* stop) {
     while (!*stop) {
-        std::vector<pollfd> fds{pollfd{fd_, short(POLLIN | (unsent_.empty() ? 0 : POLLOUT)), 0}};
-        terminal_.addPollFds(fds);
-        if (poll(fds.data(), fds.size(), waitMillis(terminal_.nextDeadline())) < 0 &&
+        WaitSet waits;
+        waits.addDescriptor(fd_, short(POLLIN | (unsent_.empty() ? 0 : POLLOUT)));
+        terminal_.addWaits(waits);
+        if (poll(waits.descriptors(), waits.count(), waitMillis(terminal_.nextDeadline())) < 0 &&
             errno != EINTR) {
             return finish(ATTACHMENT_LOST, strerror(errno));
         }
-        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && !readFromNode()) return false;
+        pollfd& node = waits.descriptors()[0];
+        if ((node.revents & (POLLIN | POLLHUP | POLLERR)) && !readFromNode()) return false;
         terminal_.service(nowMicros());
         if (terminal_.hungUp()) return finish(ATTACHMENT_DETACHED, "");  // as on SIGHUP
         if (!sendKeys()) return false;

@@ -10,6 +10,13 @@
 
 namespace {
 
+// The dump is the screen's bytes as they are, and no child program inherits it.
+#ifdef _WIN32
+const int kDumpFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY | O_NOINHERIT;
+#else
+const int kDumpFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+#endif
+
 void reportDumpFailure(const std::string& path, int error) {
     fprintf(stderr, "tolvek: cannot write the screen to %s: %s\n", path.c_str(), strerror(error));
 }
@@ -35,7 +42,7 @@ void DumpConsole::shutdown(const ScreenImage& finalScreen) {
     if (written_) return;
     written_ = true;
     std::string text = screenUtf8(finalScreen);
-    int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = open(path_.c_str(), kDumpFlags, 0644);
     if (fd < 0) {
         reportDumpFailure(path_, errno);
         return;

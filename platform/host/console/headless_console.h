@@ -13,7 +13,7 @@ public:
     bool takeKey(KeyStroke*) override { return false; }
     void tone(unsigned, bool) override {}
     void shutdown(const ScreenImage&) override {}
-    void addPollFds(std::vector<pollfd>&) override {}
+    void addWaits(WaitSet&) override {}
     void service(int64_t) override {}
     int64_t nextDeadline() override { return INT64_MAX; }
 };

@@ -148,14 +148,14 @@ void SocketConsole::tone(unsigned hz, bool on) {
 // With no room for keys and nothing to write, the client is not waited on: a client that
 // has gone would wake every idle wait at once (a hang-up is reported whatever the events),
 // and nothing reads it until a key is taken.
-void SocketConsole::addPollFds(std::vector<pollfd>& fds) {
+void SocketConsole::addWaits(WaitSet& waits) {
     if (ended_) return;
-    fds.push_back(pollfd{listenFd_, POLLIN, 0});
+    waits.addDescriptor(listenFd_, POLLIN);
     if (!attached()) return;
     short events = 0;
     if (keys_.size() < KEY_QUEUE_LIMIT) events |= POLLIN;
     if (outWritten_ < out_.size()) events |= POLLOUT;
-    if (events) fds.push_back(pollfd{clientFd_, events, 0});
+    if (events) waits.addDescriptor(clientFd_, events);
 }
 
 void SocketConsole::service(int64_t nowMicros) {

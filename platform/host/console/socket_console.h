@@ -32,7 +32,7 @@ public:
     void tone(unsigned hz, bool on) override;
     void shutdown(const ScreenImage& finalScreen) override;
 
-    void addPollFds(std::vector<pollfd>& fds) override;
+    void addWaits(WaitSet& waits) override;
     void service(int64_t nowMicros) override;
     int64_t nextDeadline() override;
 

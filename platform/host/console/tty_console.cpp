@@ -280,9 +280,8 @@ void TtyConsole::tone(unsigned, bool on) {
 // With no room for keys the terminal is not waited on: its waiting input would wake every
 // idle wait at once. Taking a key makes room, and service() reads on. A terminal that has
 // hung up is not waited on either: it would wake every wait.
-void TtyConsole::addPollFds(std::vector<pollfd>& fds) {
-    if (!ended_ && !hungUp_ && keys_.size() < kMaxWaitingKeys)
-        fds.push_back(pollfd{inFd_, POLLIN, 0});
+void TtyConsole::addWaits(WaitSet& waits) {
+    if (!ended_ && !hungUp_ && keys_.size() < kMaxWaitingKeys) waits.addDescriptor(inFd_, POLLIN);
 }
 
 void TtyConsole::service(int64_t nowMicros) {

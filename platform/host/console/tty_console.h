@@ -36,7 +36,7 @@ public:
     void shutdown(const ScreenImage& finalScreen) override;
     bool hungUp() const override { return hungUp_; }
 
-    void addPollFds(std::vector<pollfd>& fds) override;
+    void addWaits(WaitSet& waits) override;
     void service(int64_t nowMicros) override;
     int64_t nextDeadline() override;
 

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -32,9 +33,9 @@ public:
     bool start(const std::vector<std::string>& argv);
     ~PtyChild() override;
 
-    void addPollFds(std::vector<pollfd>& fds) override {
+    void addWaits(WaitSet& waits) override {
         short events = short(POLLIN | (unsent_.empty() ? 0 : POLLOUT));
-        if (master_ >= 0 && !hungUp_) fds.push_back(pollfd{master_, events, 0});
+        if (master_ >= 0 && !hungUp_) waits.addDescriptor(master_, events);
     }
     void service(int64_t) override { pump(); }
     int64_t nextDeadline() override { return INT64_MAX; }

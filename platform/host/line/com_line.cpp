@@ -20,11 +20,11 @@ ComLine::ComLine(Uart16550& uart, std::unique_ptr<LineBackend> backend, bool pac
     updateModemLines();
 }
 
-void ComLine::addPollFds(std::vector<pollfd>& fds) {
+void ComLine::addWaits(WaitSet& waits) {
     // The machine is about to wait: whatever the program sent must reach the caller now.
     flush();
     pollNow_ = true;
-    backend_->addPollFds(fds);
+    backend_->addWaits(waits);
 }
 
 // Housekeeping. On a paced line a held character goes on once the host has room again;

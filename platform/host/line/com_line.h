@@ -45,7 +45,7 @@ public:
     LineBackend& backend() { return *backend_; }
 
     // HostSource
-    void addPollFds(std::vector<pollfd>& fds) override;
+    void addWaits(WaitSet& waits) override;
     void service(int64_t nowMicros) override;
     int64_t nextDeadline() override;
     bool hasTimedWork() const override { return true; }

@@ -56,16 +56,16 @@ void DescriptorLine::restore(const Descriptor& d) {
 
 // The input is watched for the peer's going even while the queue is full: a hang-up wakes
 // the idle wait whatever is still unread.
-void DescriptorLine::addPollFds(std::vector<pollfd>& fds) {
+void DescriptorLine::addWaits(WaitSet& waits) {
     if (!connected_) return;
     short in = short(POLLRDHUP | (input_.room() > 0 ? POLLIN : 0));
     bool wantOut = !output_.empty();
     if (inFd_ == outFd_) {
-        fds.push_back(pollfd{inFd_, short(in | (wantOut ? POLLOUT : 0)), 0});
+        waits.addDescriptor(inFd_, short(in | (wantOut ? POLLOUT : 0)));
         return;
     }
-    fds.push_back(pollfd{inFd_, in, 0});
-    if (wantOut) fds.push_back(pollfd{outFd_, POLLOUT, 0});
+    waits.addDescriptor(inFd_, in);
+    if (wantOut) waits.addDescriptor(outFd_, POLLOUT);
 }
 
 long DescriptorLine::readSome(uint8_t* buffer, size_t size) {

@@ -23,7 +23,7 @@ public:
     DescriptorLine(int inFd, int outFd, bool ownsDescriptors);
     ~DescriptorLine() override;
 
-    void addPollFds(std::vector<pollfd>& fds) override;
+    void addWaits(WaitSet& waits) override;
     void readInput() override;
     void flushOutput() override;
     size_t inputWaiting() const override { return input_.size(); }

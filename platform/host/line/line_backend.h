@@ -6,13 +6,11 @@
 #ifndef TOLVEK_HOST_LINE_BACKEND_H
 #define TOLVEK_HOST_LINE_BACKEND_H
 
-#include <poll.h>
 #include <stddef.h>
 #include <stdint.h>
 
-#include <vector>
-
 #include "platform/host/devices/modem_lines.h"
+#include "platform/host/machine/wait_set.h"
 
 enum class Parity : uint8_t { None, Odd, Even, Mark, Space };
 enum class StopBits : uint8_t { One, OneAndHalf, Two };  // one and a half: five data bits only
@@ -32,9 +30,9 @@ class LineBackend {
 public:
     virtual ~LineBackend() {}
 
-    // Descriptors to wait on while the machine idles: input when there is room for it,
-    // output when bytes are queued.
-    virtual void addPollFds(std::vector<pollfd>& fds) = 0;
+    // What to wait on while the machine idles: input when there is room for it, output
+    // when bytes are queued.
+    virtual void addWaits(WaitSet& waits) = 0;
     // Host I/O: reads what the peer sent (as far as the input queue has room) and writes
     // the queued output (as far as the host takes it without blocking).
     virtual void readInput() = 0;

@@ -19,8 +19,8 @@ class PtyLine : public DescriptorLine {
 public:
     explicit PtyLine(int master) : DescriptorLine(master, master, true) {}
 
-    void addPollFds(std::vector<pollfd>& fds) override {
-        if (slaveOpen()) DescriptorLine::addPollFds(fds);
+    void addWaits(WaitSet& waits) override {
+        if (slaveOpen()) DescriptorLine::addWaits(waits);
     }
     void readInput() override {
         if (slaveOpen()) DescriptorLine::readInput();

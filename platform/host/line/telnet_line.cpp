@@ -32,10 +32,10 @@ TelnetLine::TelnetLine(std::unique_ptr<LineBackend> socket)
 
 TelnetLine::~TelnetLine() { telnet_free(telnet_); }
 
-void TelnetLine::addPollFds(std::vector<pollfd>& fds) {
+void TelnetLine::addWaits(WaitSet& waits) {
     // Raw bytes already read but not yet decoded would be waited on in vain.
     if (input_.room() > 0 && socket_->inputWaiting()) decode();
-    socket_->addPollFds(fds);
+    socket_->addWaits(waits);
 }
 
 void TelnetLine::readInput() {

@@ -18,7 +18,7 @@ public:
     explicit TelnetLine(std::unique_ptr<LineBackend> socket);
     ~TelnetLine() override;
 
-    void addPollFds(std::vector<pollfd>& fds) override;
+    void addWaits(WaitSet& waits) override;
     void readInput() override;
     void flushOutput() override { socket_->flushOutput(); }
     void finish(int timeoutMillis) override { socket_->finish(timeoutMillis); }

@@ -24,10 +24,10 @@ uint32_t smallestOfLength(int length) {
 Utf8Line::Utf8Line(std::unique_ptr<LineBackend> inner)
     : inner_(std::move(inner)), input_(kInputLimit) {}
 
-void Utf8Line::addPollFds(std::vector<pollfd>& fds) {
+void Utf8Line::addWaits(WaitSet& waits) {
     // Bytes already read but not yet decoded would be waited on in vain.
     if (input_.room() > 0 && inner_->inputWaiting()) decode();
-    inner_->addPollFds(fds);
+    inner_->addWaits(waits);
 }
 
 void Utf8Line::readInput() {

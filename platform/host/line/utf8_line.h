@@ -15,7 +15,7 @@ class Utf8Line : public LineBackend {
 public:
     explicit Utf8Line(std::unique_ptr<LineBackend> inner);
 
-    void addPollFds(std::vector<pollfd>& fds) override;
+    void addWaits(WaitSet& waits) override;
     void readInput() override;
     void flushOutput() override { inner_->flushOutput(); }
     size_t inputWaiting() const override { return input_.size(); }

@@ -46,7 +46,7 @@ int32_t HostClock::utcOffsetSeconds(int64_t micros) {
 // are held back from the look at the flag until ppoll() sleeps: a signal that came after
 // the safe point's own look would otherwise be noticed only when something else ends the
 // wait, and a wait with nothing due has no end but input.
-void HostClock::idleUntil(int64_t deadlineMicros, std::vector<pollfd>& fds) {
+void HostClock::idleUntil(int64_t deadlineMicros, WaitSet& waits) {
     struct timespec limit;
     struct timespec* timeout = nullptr;
     if (deadlineMicros != INT64_MAX) {
@@ -59,6 +59,6 @@ void HostClock::idleUntil(int64_t deadlineMicros, std::vector<pollfd>& fds) {
     }
     sigset_t before;
     blockExitSignals(&before);
-    if (!exitSignalPending()) ppoll(fds.data(), nfds_t(fds.size()), timeout, &before);
+    if (!exitSignalPending()) ppoll(waits.descriptors(), nfds_t(waits.count()), timeout, &before);
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }

@@ -18,7 +18,7 @@ public:
     int64_t coarseMicros() override;
     unsigned serviceStride() const override { return kServiceStride; }
     int32_t utcOffsetSeconds(int64_t micros) override;
-    void idleUntil(int64_t deadlineMicros, std::vector<pollfd>& fds) override;
+    void idleUntil(int64_t deadlineMicros, WaitSet& waits) override;
 
 private:
     bool hasCoarse_ = false;

@@ -1,5 +1,5 @@
 // Something on the host side of the machine (a console backend, a caller's line, a child
-// program's pseudo-terminal) that has descriptors to wait on and work to do at safe points.
+// program's pseudo-terminal) that has host things to wait on and work to do at safe points.
 //
 // Its work comes in two kinds. Housekeeping (moving bytes, reading the host, modem lines,
 // flushes) runs at every few safe points while the program works and always after an idle
@@ -9,17 +9,17 @@
 #ifndef TOLVEK_HOST_SOURCE_H
 #define TOLVEK_HOST_SOURCE_H
 
-#include <poll.h>
 #include <stdint.h>
 
 #include <climits>
-#include <vector>
+
+#include "platform/host/machine/wait_set.h"
 
 class HostSource {
 public:
     virtual ~HostSource() {}
-    // Adds the descriptors to wait on while the machine idles (none is fine).
-    virtual void addPollFds(std::vector<pollfd>& fds) = 0;
+    // Adds what to wait on while the machine idles (nothing is fine).
+    virtual void addWaits(WaitSet& waits) = 0;
     // Housekeeping: move bytes, update lines. `nowMicros` may be a coarse reading. Must be
     // cheap when there is nothing to do.
     virtual void service(int64_t nowMicros) = 0;

@@ -310,9 +310,9 @@ int64_t Machine::earliestDeadline(int64_t now) {
 // looked at by the next safe point's housekeeping.
 void Machine::goIdle() {
     if (screenDirty_ && backend_) presentScreen();
-    pollFds_.clear();
-    forEachSource(sources_, [this](HostSource* s) { s->addPollFds(pollFds_); });
-    clock_->idleUntil(earliestDeadline(clock_->nowMicros()), pollFds_);
+    waits_.clear();
+    forEachSource(sources_, [this](HostSource* s) { s->addWaits(waits_); });
+    clock_->idleUntil(earliestDeadline(clock_->nowMicros()), waits_);
     timedDueStale_ = true;
     serviceNow_ = true;
     safePoint();

@@ -168,7 +168,7 @@ private:
     bool timedDueStale_ = true;
     int walkingSources_ = 0;
     bool sourcesRemoved_ = false;
-    std::vector<pollfd> pollFds_;
+    WaitSet waits_;
     unsigned serviceStride_;
     unsigned sinceService_ = 0;
     bool serviceNow_ = true;  // an idle wait ended: housekeeping at the next safe point

@@ -39,7 +39,7 @@ public:
     }
     void tone(unsigned, bool) override { tones++; }
     void shutdown(const ScreenImage&) override {}
-    void addPollFds(std::vector<pollfd>&) override {}
+    void addWaits(WaitSet&) override {}
     void service(int64_t) override {
         if (onService) onService();
     }

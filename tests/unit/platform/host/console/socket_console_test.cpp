@@ -2,6 +2,7 @@
 // on the other end of the socket.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -146,9 +147,10 @@ TEST_F(SocketConsoleTest, AClientLeavingWhileItsKeysWaitCostsTheIdleWaitNothing)
     pump(*console, 3);
     client.hangUp();
 
-    std::vector<pollfd> fds;
-    console->addPollFds(fds);
-    EXPECT_EQ(poll(fds.data(), fds.size(), 100), 0) << "the idle wait would wake at once";
+    WaitSet waits;
+    console->addWaits(waits);
+    EXPECT_EQ(poll(waits.descriptors(), waits.count(), 100), 0)
+        << "the idle wait would wake at once";
 
     EXPECT_EQ(takeDigits(typed, 10), typed);
     EXPECT_FALSE(console->attached());
@@ -184,10 +186,10 @@ TEST_F(SocketConsoleTest, WithNobodyAttachedTheConsoleIsHeadless) {
     KeyStroke key;
     EXPECT_FALSE(console->takeKey(&key));
     EXPECT_EQ(console->nextDeadline(), INT64_MAX);
-    std::vector<pollfd> fds;
-    console->addPollFds(fds);
-    ASSERT_EQ(fds.size(), 1u);  // only the listening socket
-    EXPECT_EQ(fds[0].events, POLLIN);
+    WaitSet waits;
+    console->addWaits(waits);
+    ASSERT_EQ(waits.count(), 1u);  // only the listening socket
+    EXPECT_EQ(waits.descriptors()[0].events, POLLIN);
 }
 
 TEST_F(SocketConsoleTest, ASecondClientIsRefusedWithANoticeAndTheFirstKeepsItsSession) {

@@ -316,11 +316,11 @@ TEST(DescriptorLine, PeerThatReadsNothingLeavesOnlyTheDescriptorToWaitOn) {
     for (int i = 0; i < 4000000 && (rig.inb(UART_LSR) & UART_LSR_THRE); i++)
         rig.outb(UART_THR, 'x');
     ASSERT_FALSE(rig.inb(UART_MSR) & UART_MSR_CTS);
-    std::vector<pollfd> fds;
-    rig.line->addPollFds(fds);  // the machine is about to wait
+    WaitSet waits;
+    rig.line->addWaits(waits);  // the machine is about to wait
     EXPECT_EQ(INT64_MAX, rig.line->nextDeadline());
-    ASSERT_EQ(1u, fds.size());
-    EXPECT_TRUE(fds[0].events & POLLOUT);
+    ASSERT_EQ(1u, waits.count());
+    EXPECT_TRUE(waits.descriptors()[0].events & POLLOUT);
     close(sv[1]);
 }
 

@@ -109,9 +109,9 @@ TEST(AHangUpBehindABurst, DropsTheCarrierAndEverythingTheHostStillHolds) {
             caller.join();
             EXPECT_EQ(0u, backend->inputWaiting());
             // Nothing arrives later either: the receiver holds at most what it took before.
-            std::vector<pollfd> fds;
-            rig.line->addPollFds(fds);
-            EXPECT_TRUE(fds.empty());
+            WaitSet waits;
+            rig.line->addWaits(waits);
+            EXPECT_EQ(0u, waits.count());
         }
     }
 }

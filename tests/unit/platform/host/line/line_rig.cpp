@@ -36,9 +36,9 @@ bool LineRig::waitFor(const std::function<bool()>& condition) {
     int64_t end = clock.nowMicros() + 3000000;
     while (!condition()) {
         if (clock.nowMicros() > end) return false;
-        std::vector<pollfd> fds;
-        line->addPollFds(fds);
-        clock.idleUntil(std::min(line->nextDeadline(), clock.nowMicros() + 10000), fds);
+        WaitSet waits;
+        line->addWaits(waits);
+        clock.idleUntil(std::min(line->nextDeadline(), clock.nowMicros() + 10000), waits);
         serviceFully(*line, clock.nowMicros());
     }
     return true;

@@ -24,7 +24,7 @@ struct RecordingConsole : ConsoleBackend {
     void shutdown(const ScreenImage& s) override {
         events += std::string("console:") + char(s.cells[0]) + " ";
     }
-    void addPollFds(std::vector<pollfd>&) override {}
+    void addWaits(WaitSet&) override {}
     void service(int64_t) override {}
     int64_t nextDeadline() override { return INT64_MAX; }
 };
@@ -32,8 +32,8 @@ struct RecordingConsole : ConsoleBackend {
 struct RecordingLine : HostSource {
     int fd = -1;
     int services = 0;
-    void addPollFds(std::vector<pollfd>& fds) override {
-        if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
+    void addWaits(WaitSet& waits) override {
+        if (fd >= 0) waits.addDescriptor(fd, POLLIN);
     }
     void service(int64_t) override { services++; }
     int64_t nextDeadline() override { return INT64_MAX; }
@@ -100,10 +100,10 @@ TEST(HostClockIdle, InputOnAHostDescriptorEndsTheWait) {
     line.fd = fds[0];
     pc.addSource(&line);
     ASSERT_EQ(write(fds[1], "x", 1), 1);
-    std::vector<pollfd> wait;
-    line.addPollFds(wait);
+    WaitSet wait;
+    line.addWaits(wait);
     pc.clock().idleUntil(pc.clock().nowMicros() + 3600LL * 1000000, wait);
-    EXPECT_TRUE(wait[0].revents & POLLIN);
+    EXPECT_TRUE(wait.descriptors()[0].revents & POLLIN);
     close(fds[0]);
     close(fds[1]);
 }
@@ -115,7 +115,8 @@ TEST(HostClockIdle, AStopSignalJustBeforeTheWaitEndsIt) {
     Machine pc{std::make_unique<HostClock>()};
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    std::vector<pollfd> wait{{fds[0], POLLIN, 0}};
+    WaitSet wait;
+    wait.addDescriptor(fds[0], POLLIN);
     raise(SIGTERM);
     alarm(10);  // a wait that missed the signal ends the test here, failed
     pc.clock().idleUntil(INT64_MAX, wait);

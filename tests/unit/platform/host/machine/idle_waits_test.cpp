@@ -107,9 +107,9 @@ TEST(IdleWakeUps, ComeOnlyWhenWhatTheProgramLooksAtCanChange) {
 class LateWakingClock : public VirtualClock {
 public:
     LateWakingClock() : VirtualClock(1000000000000) {}
-    void idleUntil(int64_t deadline, std::vector<pollfd>& fds) override {
+    void idleUntil(int64_t deadline, WaitSet& waits) override {
         if (deadline > now()) deadline = now() + (deadline - now() + 999) / 1000 * 1000;
-        VirtualClock::idleUntil(deadline, fds);
+        VirtualClock::idleUntil(deadline, waits);
     }
 };
 

@@ -40,7 +40,7 @@ public:
     }
     void tone(unsigned, bool) override {}
     void shutdown(const ScreenImage&) override {}
-    void addPollFds(std::vector<pollfd>&) override {}
+    void addWaits(WaitSet&) override {}
     void service(int64_t) override { services++; }
     int64_t nextDeadline() override { return INT64_MAX; }
 
@@ -182,10 +182,11 @@ TEST(SafePointStride, TheReceiveTimeOutComesAtTheFirstSafePointAfterItsTime) {
 TEST(HostClockWait, ADeadlineLongPastEndsTheWaitAtOnce) {
     int never[2];
     ASSERT_EQ(pipe(never), 0);
-    std::vector<pollfd> fds{pollfd{never[0], POLLIN, 0}};
+    WaitSet waits;
+    waits.addDescriptor(never[0], POLLIN);
     HostClock clock;
     for (int64_t deadline : {INT64_MIN, int64_t(0), clock.nowMicros() - 1})
-        clock.idleUntil(deadline, fds);  // a wait that blocked would hold the test here
+        clock.idleUntil(deadline, waits);  // a wait that blocked would hold the test here
     close(never[0]);
     close(never[1]);
     SUCCEED();
