@@ -17,10 +17,6 @@ const char kRunHeadless[] = " (TOLVEK_CONSOLE=none runs without a console)";
 const char kCallersTerminal[] =
     "TOLVEK_CONSOLE=tty: the terminal is a caller's line (a COM port is wired to it)";
 
-bool startsWith(const char* text, const char* prefix) {
-    return strncmp(text, prefix, strlen(prefix)) == 0;
-}
-
 bool stdinIsCallersTerminal(const std::function<bool(int)>& wiredToComPort) {
     return wiredToComPort(STDIN_FILENO) && isatty(STDIN_FILENO);
 }
@@ -85,27 +81,6 @@ bool dumpHasADirectory(const std::string& path, std::string* error) {
 
 }  // namespace
 
-bool parseConsoleSetting(const char* setting, ConsoleChoice* out, std::string* error) {
-    *out = ConsoleChoice();
-    if (!setting || !*setting) out->kind = ConsoleChoice::Default;
-    else if (strcmp(setting, "tty") == 0) out->kind = ConsoleChoice::Tty;
-    else if (strcmp(setting, "none") == 0) out->kind = ConsoleChoice::None;
-    else if (startsWith(setting, "dump:") && setting[5]) out->kind = ConsoleChoice::Dump;
-    else if (startsWith(setting, "socket:") && setting[7]) out->kind = ConsoleChoice::Socket;
-    else {
-        *error = std::string("TOLVEK_CONSOLE=") + setting +
-                 ": not tty, none, dump:FILE or socket:PATH";
-        return false;
-    }
-    if (out->kind == ConsoleChoice::Dump || out->kind == ConsoleChoice::Socket)
-        out->path = strchr(setting, ':') + 1;
-    return true;
-}
-
-bool consoleUsesTerminal(const ConsoleChoice& choice) {
-    return choice.kind == ConsoleChoice::Tty || choice.kind == ConsoleChoice::Default;
-}
-
 bool checkConsoleTerminal(const ConsoleChoice& choice,
                           const std::function<bool(int)>& wiredToComPort, std::string* error) {
     // Unset means none without a terminal; with one, a terminal that cannot be had is refused
@@ -118,13 +93,8 @@ bool checkConsoleTerminal(const ConsoleChoice& choice,
 bool consoleLeavesSomeoneToAnswer(const ConsoleChoice& choice,
                                   const std::function<bool(int)>& wiredToComPort,
                                   bool anyComPortWired, std::string* error) {
-    if (choice.kind != ConsoleChoice::Default || anyComPortWired || defaultIsTty(wiredToComPort))
-        return true;
-    *error = "no terminal to be the console (standard input and output are not one) and no "
-             "COM port wired: nobody could see or answer this node. Run it in a terminal, "
-             "wire the caller's line (TOLVEK_COM1=...), or choose a headless console "
-             "(TOLVEK_CONSOLE=none, dump:FILE or socket:PATH)";
-    return false;
+    return defaultConsoleLeavesSomeone(choice, defaultIsTty(wiredToComPort), anyComPortWired,
+                                       error);
 }
 
 std::unique_ptr<ConsoleBackend> openConsole(const ConsoleChoice& choice,

@@ -15,17 +15,7 @@
 #include <string>
 
 #include "platform/host/console/console_backend.h"
-
-struct ConsoleChoice {
-    enum Kind { Default, Tty, None, Dump, Socket } kind = Default;
-    std::string path;  // dump: FILE, socket: PATH
-};
-
-// False and a one-line reason for a value that names no console.
-bool parseConsoleSetting(const char* setting, ConsoleChoice* out, std::string* error);
-
-// Whether the console draws on a terminal, and so is opened after the lines.
-bool consoleUsesTerminal(const ConsoleChoice& choice);
+#include "platform/host/console/console_choice.h"
 
 // In both calls below, wiredToComPort tells whether a host descriptor is a caller's line:
 // the console never takes keys from a terminal a caller is on.
@@ -35,10 +25,7 @@ bool consoleUsesTerminal(const ConsoleChoice& choice);
 bool checkConsoleTerminal(const ConsoleChoice& choice,
                           const std::function<bool(int fd)>& wiredToComPort, std::string* error);
 
-// Unset TOLVEK_CONSOLE without a terminal means none: with no COM port wired either, nobody
-// could see the node or type to it, and a local session would wait out the caller's
-// inactivity limit unseen. False and the reason then, so that start-up refuses at once; an
-// explicit none, dump: or socket: console is the operator's own choice and passes.
+// defaultConsoleLeavesSomeone (console_choice.h) with this host's terminal.
 bool consoleLeavesSomeoneToAnswer(const ConsoleChoice& choice,
                                   const std::function<bool(int fd)>& wiredToComPort,
                                   bool anyComPortWired, std::string* error);

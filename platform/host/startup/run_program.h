@@ -1,0 +1,25 @@
+// What the start-up of every host does around the program once its machine has a console
+// and its lines: a start-up failure before the program, and the program's run with the
+// exit action that reports a start-up error's reasons to the sysop.
+#ifndef TOLVEK_HOST_RUN_PROGRAM_H
+#define TOLVEK_HOST_RUN_PROGRAM_H
+
+#include <string>
+
+#include "platform/host/startup/host_startup.h"
+
+class Machine;
+class ConsoleBackend;
+
+// Prints "tolvek: REASON" on standard error and exits with 1. The lines go first: a
+// caller's terminal that standard error shares gets its modes back before the reason is
+// written to it.
+[[noreturn]] void failStartup(Machine& pc, const std::string& reason);
+
+// Runs the program on `pc` with `console` (both live until the process ends). When it ends
+// with errorlevel 1, the sysop gets the PC's reasons on standard error (and below the screen
+// in a dump: file), and `headless` adds the local screen's text there too.
+[[noreturn]] void runProgram(Machine& pc, ConsoleBackend* console, bool headless, int argc,
+                             char** argv, ProgramMain program);
+
+#endif
