@@ -1,7 +1,9 @@
 # make        builds what installs: build/tolvek, build/tolvek-console, the man pages,
-#             build/dos/TOLVEK.COM
+#             build/dos/TOLVEK.COM, and build/win64/TOLVEK.EXE when mingw-w64 is there
 # make demo   builds and starts a local session from examples/ in this terminal
 # make dos    builds build/dos/TOLVEK.COM, the gate for MS-DOS on a 386 or later
+# make windows builds TOLVEK.EXE for 64-bit and 32-bit Windows with mingw-w64 in
+#             build-win64/ and build-win32/
 # make check  builds and runs every test (a passing test prints nothing); with
 #             TOLVEK_BBS_SOURCES=DIR (BBS source snapshots) the real-BBS suite too
 #             (tests/real_bbs: each BBS is built once into ~/.cache/tolvek/real-bbs)
@@ -23,12 +25,14 @@ FUZZ_SECONDS ?= 60
 FUZZ_MINUTES ?= 10
 FUZZ_PARALLEL ?= 4
 CMAKE_FLAGS ?=
+WIN64_BUILD ?= build-win64
+WIN32_BUILD ?= build-win32
 
 .PHONY: all deps configure tests-configured demo dos check bench package clean fuzz screenshots \
-  format fuzz-build fuzz-long fuzz-merge
+  format fuzz-build fuzz-long fuzz-merge windows
 
 all: configure
-	cmake --build $(BUILD) --target tolvek tolvek-console man-pages dos -j $(JOBS)
+	cmake --build $(BUILD) --target tolvek tolvek-console man-pages dos win64 -j $(JOBS)
 
 deps:
 	@sh scripts/install-deps.sh build
@@ -44,6 +48,16 @@ tests-configured:
 
 dos: configure
 	cmake --build $(BUILD) --target dos
+
+# Each architecture is a build directory of its own, configured with its toolchain file.
+windows:
+	@sh scripts/install-deps.sh windows
+	@test -f $(WIN64_BUILD)/build.ninja || cmake -S . -B $(WIN64_BUILD) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	@test -f $(WIN32_BUILD)/build.ninja || cmake -S . -B $(WIN32_BUILD) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake $(CMAKE_FLAGS)
+	cmake --build $(WIN64_BUILD) -j $(JOBS)
+	cmake --build $(WIN32_BUILD) -j $(JOBS)
 
 demo: all
 	sh examples/demo.sh $(BUILD)/tolvek

@@ -10,7 +10,8 @@
 2. Device models (platform/host/devices) and the BIOS (platform/host/bios) reach, through
    every header they include, no host header beyond the C and C++ standard ones and nothing
    of DOS, the console or the caller's line.
-3. Production code (platform/host, platform/shared, platform/dos, the program, tools/)
+3. Production code (platform/host, platform/win, platform/shared, platform/dos, the program,
+   tools/)
    includes nothing from platform/testing or tests/ and names none of the test machine's
    types.
 4. The current machine (machine(), hasMachine()) is reached only by the machine itself, the
@@ -22,7 +23,7 @@
    named namespace are their own.
 6. The PC (everything under platform/) includes nothing of the program: the machine and its
    backends know only pc.h's side of it. The two entry files that call the program's main,
-   one for each PC, are the only way in.
+   one for each PC (the Windows build's emulated PC has its own), are the only way in.
 
 Each breach is one line, "path:line: rule: what". A breach named in KNOWN_BREACHES is
 printed as a warning with its reason and does not fail the check; one that no longer
@@ -38,13 +39,15 @@ PROGRAM_C_HEADERS = {"stdint.h", "string.h", "ctype.h", "stdlib.h", "stdio.h"}
 MODEL_DIRS = ("platform/host/devices", "platform/host/bios")
 MODEL_FORBIDDEN = ("platform/host/dos/", "platform/host/console/", "platform/host/line/",
                    "platform/host/startup/", "platform/dos/")
-PRODUCTION_DIRS = ("platform/host", "platform/shared", "platform/dos", "tools") + PROGRAM_DIRS
+PRODUCTION_DIRS = ("platform/host", "platform/win", "platform/shared", "platform/dos",
+                   "tools") + PROGRAM_DIRS
 TEST_CODE = ("platform/testing/", "tests/")
 TEST_DIRS = ("tests", "bench", "fuzz", "platform/testing")
 MACHINE_KNOWERS = ("platform/host/machine/", "platform/host/startup/", "platform/host/calls/",
-                   "platform/host/main.cpp", "platform/testing/")
+                   "platform/host/main.cpp", "platform/win/machine/", "platform/win/startup/",
+                   "platform/win/main.cpp", "platform/testing/")
 SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".S")
-PROGRAM_ENTRIES = ("platform/host/main.cpp", "platform/dos/gate_main.cpp")
+PROGRAM_ENTRIES = ("platform/host/main.cpp", "platform/win/main.cpp", "platform/dos/gate_main.cpp")
 
 STANDARD_HEADERS = set("""
 assert.h complex.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h math.h
@@ -273,6 +276,10 @@ SELF_TEST_TREE = {
     "platform/host/dos/service.cpp": "void f() { machine().safePoint(); }\n",
     "platform/host/calls/entry.cpp": "void g() { machine().safePoint(); }\n",
     "platform/host/main.cpp": '#include "gate/gate_flow.h"\n',
+    "platform/win/main.cpp": '#include "gate/gate_flow.h"\n',
+    "platform/win/line/knows.cpp": '#include "gate/gate_flow.h"\n',
+    "platform/win/startup/start.cpp": "void h() { machine().safePoint(); }\n",
+    "platform/win/dos/service.cpp": "void f() { machine().safePoint(); }\n",
     "platform/host/console/knows.cpp": '#include "session/shared_state.h"\n',
     "platform/host/line/knows.cpp": '#include <unistd.h>\n#include "term/output.h"\n',
     "platform/host/machine/host_clock.h": "class HostClock : public Clock {\n};\nstruct Own {};\n",
@@ -291,6 +298,8 @@ SELF_TEST_EXPECTED = {
     ("tests/rig.h", 3, "test-type-clash", "HostClock"),
     ("platform/host/console/knows.cpp", 1, "platform-include", "session/shared_state.h"),
     ("platform/host/line/knows.cpp", 2, "platform-include", "term/output.h"),
+    ("platform/win/line/knows.cpp", 1, "platform-include", "gate/gate_flow.h"),
+    ("platform/win/dos/service.cpp", 1, "current-machine", "machine"),
 }
 
 

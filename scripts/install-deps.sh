@@ -7,7 +7,9 @@
 #   check        make check and make bench add GoogleTest, tmux, python3-pyte, the callers'
 #                clients (two telnets, plink, tintin++, minicom), socat, DOSBox, clang-format
 #                (the FormatCheck test), lintian (the package's check) and systemd
-#                (systemd-socket-activate, for the socket units' test).
+#                (systemd-socket-activate, for the socket units' test), and for the Windows
+#                build's tests mingw-w64 (build/win64/TOLVEK.EXE), wine and wine64 (which run
+#                it) and zip.
 #                Every program a test starts comes from these groups: make check runs the
 #                tests with a PATH of only what a fresh machine and the groups give
 #                (scripts/test-path.py), so a program missing here fails the test that
@@ -15,6 +17,8 @@
 #   bbs          make check's real-BBS suite (tests/real_bbs) adds what WWIV and ENiGMA build
 #                with: their -dev libraries, Node.js (with its npm) and libvips, and iproute2
 #                for the network namespace they run in
+#   windows      make windows adds mingw-w64 (32- and 64-bit), zip for the package, and
+#                groff-base, which renders the manual as text for it
 #   format       make format adds clang-format
 #   fuzz         make fuzz adds clang (the libFuzzer targets)
 #   screenshots  make screenshots adds tmux, python3 and ansilove
@@ -25,9 +29,10 @@
 set -e
 BUILD="build-essential cmake ninja-build pkg-config libncurses-dev libtelnet-dev file"
 CHECK="libgtest-dev libgmock-dev tmux python3 python3-pyte inetutils-telnet telnet-ssl putty-tools
-tintin++ minicom socat dosbox clang-format lintian systemd"
+tintin++ minicom socat dosbox clang-format lintian systemd mingw-w64 wine wine64 zip"
 BBS="nodejs libvips-dev libcereal-dev rapidjson-dev nlohmann-json3-dev libcpp-httplib-dev libfmt-dev
   zlib1g-dev iproute2 python3"
+WINDOWS="mingw-w64 zip groff-base"
 FORMAT="clang-format"
 FUZZ="clang"
 SCREENSHOTS="tmux python3 ansilove"
@@ -45,11 +50,13 @@ for group in "$@"; do
   check) wanted="$wanted $CHECK" ;;
   bbs) wanted="$wanted $BBS" ;;
   fuzz) wanted="$wanted $FUZZ" ;;
+  windows) wanted="$wanted $WINDOWS" ;;
   format) wanted="$wanted $FORMAT" ;;
   screenshots) wanted="$wanted $SCREENSHOTS" ;;
-  all) wanted="$wanted $CHECK $BBS $FUZZ $SCREENSHOTS" ;;
+  all) wanted="$wanted $CHECK $BBS $FUZZ $WINDOWS $SCREENSHOTS" ;;
   *)
-    echo "install-deps.sh: no group $group (build, check, bbs, format, fuzz, screenshots, all)" >&2
+    echo "install-deps.sh: no group $group (build, check, bbs, format, fuzz, windows, screenshots," \
+      "all)" >&2
     exit 2
     ;;
   esac

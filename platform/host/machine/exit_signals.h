@@ -1,7 +1,8 @@
 // SIGHUP, SIGTERM, SIGINT and SIGQUIT end the program at the next safe point with exit
 // code 0, through the ordinary exit path (terminal restored, lines closed). The handlers
 // only set a flag; a wait in poll() returns early with EINTR so the flag is seen at once.
-// A host without signals has its own stop events behind the same calls.
+// On Windows the console's control events (Ctrl-C, Ctrl-Break, close, log-off, shutdown)
+// are the exit signals, and an event object stands in for EINTR.
 #ifndef TOLVEK_HOST_EXIT_SIGNALS_H
 #define TOLVEK_HOST_EXIT_SIGNALS_H
 
@@ -10,7 +11,13 @@ bool exitSignalPending();
 int exitSignalNumber();  // the signal that arrived, 0 for none
 void clearExitSignal();  // for a test that raised one and carries on in the same process
 
-#ifndef _WIN32
+#ifdef _WIN32
+typedef void* HANDLE;  // as <windows.h> declares it
+
+// A manual-reset event, signalled from the first exit signal on: every blocking wait of the
+// machine and of its lines includes it. Null before installExitSignals().
+HANDLE exitSignalEvent();
+#else
 #include <signal.h>
 
 // Holds the exit signals back until the mask saved in `before` is put back, as ppoll() does
