@@ -5,7 +5,8 @@
 //   - a 0xFF reaches the program only from an IAC IAC pair;
 //   - bytes the program sends reach the socket unchanged, each 0xFF doubled.
 //
-// Input layout: [piece size] [consumer pattern] [how much of the rest the peer sends] rest.
+// Input layout: [piece size, and the engine in the top bit] [consumer pattern] [how much of
+// the rest the peer sends] rest.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -116,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto owned = std::make_unique<ScriptedSocket>(rest, peerSize, piece);
     ScriptedSocket& socket = *owned;
-    TelnetLine line(std::move(owned));
+    TelnetLine line(std::move(owned),
+                    (data[0] & 0x80) ? makeBuiltinTelnetEngine : makeHostTelnetEngine);
 
     std::string decoded = readAll(line, socket, pattern);
     if (decoded.size() > peerSize) fail("more bytes decoded than the peer sent");

@@ -45,6 +45,7 @@ set(TOLVEK_PORTABLE_HOST_SOURCES
   platform/host/dos/formatted_text.cpp
   platform/host/dos/int21_dispatch.cpp
   platform/host/dos/open_failure.cpp
+  platform/host/line/builtin_telnet_engine.cpp
   platform/host/line/com_line.cpp
   platform/host/line/com_ports.cpp
   platform/host/line/com_setting.cpp

@@ -1,15 +1,14 @@
 #include "platform/host/line/telnet_line.h"
 
-#include <libtelnet.h>
-
 namespace {
 
-// What this end does (us) and lets the caller do (him).
-const telnet_telopt_t kOptions[] = {
-    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-    {-1, 0, 0},
+const uint8_t kBinary = 0, kEcho = 1, kSuppressGoAhead = 3;
+
+// What this end does, and what it lets the caller do.
+const std::vector<TelnetOption> kOptions = {
+    {kEcho, true, false},
+    {kSuppressGoAhead, true, true},
+    {kBinary, true, true},
 };
 
 // The socket is decoded a block at a time, and only while its output queue has room for
@@ -21,16 +20,14 @@ const uint8_t kCr = 13, kLf = 10, kNul = 0;
 
 }  // namespace
 
-TelnetLine::TelnetLine(std::unique_ptr<LineBackend> socket)
+TelnetLine::TelnetLine(std::unique_ptr<LineBackend> socket, TelnetEngineMaker makeEngine)
     : socket_(std::move(socket)), input_(4096) {
-    telnet_ = telnet_init(kOptions, &TelnetLine::onEvent, 0, this);
-    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
-    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
-    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_BINARY);
-    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
+    engine_ = makeEngine(kOptions, *this);
+    engine_->negotiate(TelnetVerb::Will, kEcho);
+    engine_->negotiate(TelnetVerb::Will, kSuppressGoAhead);
+    engine_->negotiate(TelnetVerb::Will, kBinary);
+    engine_->negotiate(TelnetVerb::Do, kBinary);
 }
-
-TelnetLine::~TelnetLine() { telnet_free(telnet_); }
 
 void TelnetLine::addWaits(WaitSet& waits) {
     // Raw bytes already read but not yet decoded would be waited on in vain.
@@ -48,7 +45,7 @@ void TelnetLine::decode() {
     while (socket_->inputWaiting() && input_.room() >= kDecodeBlock &&
            socket_->sendRoom() >= kReplyReserve) {
         size_t n = socket_->takeInput(raw, sizeof raw);
-        telnet_recv(telnet_, reinterpret_cast<const char*>(raw), n);
+        engine_->receive(raw, n);
     }
 }
 
@@ -64,20 +61,9 @@ void TelnetLine::dropInput() {
     socket_->dropInput();
 }
 
-void TelnetLine::onEvent(telnet_t*, telnet_event_t* event, void* self) {
-    TelnetLine* line = static_cast<TelnetLine*>(self);
-    switch (event->type) {
-    case TELNET_EV_DATA:
-        line->acceptData(reinterpret_cast<const uint8_t*>(event->data.buffer), event->data.size);
-        break;
-    case TELNET_EV_SEND:
-        line->socket_->send(reinterpret_cast<const uint8_t*>(event->data.buffer), event->data.size);
-        break;
-    default: break;  // negotiation is answered by the library; commands and errors are dropped
-    }
-}
+void TelnetLine::telnetSend(const uint8_t* bytes, size_t count) { socket_->send(bytes, count); }
 
-void TelnetLine::acceptData(const uint8_t* bytes, size_t count) {
+void TelnetLine::telnetData(const uint8_t* bytes, size_t count) {
     for (size_t i = 0; i < count; i++) {
         uint8_t b = bytes[i];
         bool dropped = afterCr_ && (b == kLf || b == kNul);
@@ -94,6 +80,4 @@ size_t TelnetLine::sendRoom() const {
     return room > 2 * kReplyReserve ? (room - 2 * kReplyReserve) / 2 : 0;
 }
 
-void TelnetLine::send(const uint8_t* bytes, size_t count) {
-    telnet_send(telnet_, reinterpret_cast<const char*>(bytes), count);
-}
+void TelnetLine::send(const uint8_t* bytes, size_t count) { engine_->send(bytes, count); }

@@ -9,14 +9,13 @@
 
 #include "platform/host/line/byte_queue.h"
 #include "platform/host/line/line_backend.h"
+#include "platform/host/line/telnet_engine.h"
 
-struct telnet_t;
-union telnet_event_t;
-
-class TelnetLine : public LineBackend {
+class TelnetLine : public LineBackend, private TelnetSink {
 public:
-    explicit TelnetLine(std::unique_ptr<LineBackend> socket);
-    ~TelnetLine() override;
+    // The protocol is spoken by the host's engine unless another is named.
+    explicit TelnetLine(std::unique_ptr<LineBackend> socket,
+                        TelnetEngineMaker makeEngine = makeHostTelnetEngine);
 
     void addWaits(WaitSet& waits) override;
     void readInput() override;
@@ -32,12 +31,12 @@ public:
     int64_t nextDeadline(int64_t now) override { return socket_->nextDeadline(now); }
 
 private:
-    static void onEvent(telnet_t* telnet, telnet_event_t* event, void* self);
+    void telnetData(const uint8_t* bytes, size_t count) override;
+    void telnetSend(const uint8_t* bytes, size_t count) override;
     void decode();
-    void acceptData(const uint8_t* bytes, size_t count);
 
     std::unique_ptr<LineBackend> socket_;
-    telnet_t* telnet_;
+    std::unique_ptr<TelnetEngine> engine_;
     ByteQueue input_;
     bool afterCr_ = false;  // the last data byte was CR: a LF or NUL after it is dropped
 };

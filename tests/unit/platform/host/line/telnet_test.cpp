@@ -1,4 +1,5 @@
-// Telnet on a loopback socket, against a libtelnet client as the caller.
+// Telnet on a loopback socket, against a libtelnet client as the caller, over each telnet
+// protocol engine: the host's (libtelnet) and the built-in one that builds without it.
 #include <gtest/gtest.h>
 #include <libtelnet.h>
 #include <sys/socket.h>
@@ -58,14 +59,14 @@ struct TelnetPeer {
     }
 };
 
-struct TelnetCall : ::testing::Test {
+struct TelnetCall : ::testing::TestWithParam<TelnetEngineMaker> {
     int sv[2];
     std::unique_ptr<LineRig> rig;
     std::unique_ptr<TelnetPeer> peer;
     void SetUp() override {
         ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sv));
-        rig = std::make_unique<LineRig>(
-            std::make_unique<TelnetLine>(std::make_unique<DescriptorLine>(sv[0], sv[0], true)));
+        rig = std::make_unique<LineRig>(std::make_unique<TelnetLine>(
+            std::make_unique<DescriptorLine>(sv[0], sv[0], true), GetParam()));
         peer = std::make_unique<TelnetPeer>(sv[1]);
         rig->program9600N81();
     }
@@ -76,13 +77,13 @@ struct TelnetCall : ::testing::Test {
     }
 };
 
-TEST_F(TelnetCall, ServerOffersEchoGoAheadSuppressionAndBinaryBothWays) {
+TEST_P(TelnetCall, ServerOffersEchoGoAheadSuppressionAndBinaryBothWays) {
     peer->pump(*rig, 0);
     std::vector<std::string> expected = {"WILL 1", "WILL 3", "WILL 0", "DO 0"};
     EXPECT_EQ(expected, peer->negotiation);
 }
 
-TEST_F(TelnetCall, CallerInputArrivesWithoutProtocolBytesAndWithBareCr) {
+TEST_P(TelnetCall, CallerInputArrivesWithoutProtocolBytesAndWithBareCr) {
     const std::string typed = std::string("a\xFF\xFF"
                                           "b\r\nc\r",
                                           8) +
@@ -102,7 +103,7 @@ TEST_F(TelnetCall, CallerInputArrivesWithoutProtocolBytesAndWithBareCr) {
     }));
 }
 
-TEST_F(TelnetCall, CodePage437ArtPassesWithIacDoubledOnTheWire) {
+TEST_P(TelnetCall, CodePage437ArtPassesWithIacDoubledOnTheWire) {
     std::string art;
     for (int c = 0; c < 256; c++) art += char(c);
     ASSERT_TRUE(rig->transmit(art));
@@ -113,7 +114,7 @@ TEST_F(TelnetCall, CodePage437ArtPassesWithIacDoubledOnTheWire) {
 
 // A caller who reads nothing for a while (the program's output waits in the queue) still
 // gets his keys through: a key to stop a long screen must not wait until it has gone out.
-TEST_F(TelnetCall, CallerKeysArriveWhileOutputWaitsForTheCallerToRead) {
+TEST_P(TelnetCall, CallerKeysArriveWhileOutputWaitsForTheCallerToRead) {
     peer->pump(*rig, 0);
     for (int i = 0; i < 4000000 && (rig->inb(UART_LSR) & UART_LSR_THRE); i++)
         rig->outb(UART_THR, 'x');
@@ -121,5 +122,11 @@ TEST_F(TelnetCall, CallerKeysArriveWhileOutputWaitsForTheCallerToRead) {
     peerWrite(sv[1], "s");
     EXPECT_EQ("s", rig->receive(1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, TelnetCall,
+                         ::testing::Values(makeHostTelnetEngine, makeBuiltinTelnetEngine),
+                         [](const ::testing::TestParamInfo<TelnetEngineMaker>& info) {
+                             return info.index == 0 ? "Host" : "Builtin";
+                         });
 
 }  // namespace
