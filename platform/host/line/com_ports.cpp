@@ -1,9 +1,6 @@
 #include "platform/host/line/com_ports.h"
 
-#include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -11,23 +8,18 @@
 #include "platform/host/devices/uart16550.h"
 #include "platform/host/line/com_line.h"
 #include "platform/host/line/com_setting.h"
-#include "platform/host/line/line_backends.h"
+#include "platform/host/line/host_lines.h"
 #include "platform/host/line/telnet_line.h"
 #include "platform/host/line/utf8_line.h"
 #include "platform/host/machine/machine.h"
 
 namespace {
 
-struct FileIdentity {
-    dev_t device;
-    ino_t inode;
-};
-
 struct ComSlot {
     Machine* machine = nullptr;
     std::unique_ptr<Uart16550> uart;
     std::unique_ptr<ComLine> line;
-    std::vector<FileIdentity> files;  // host files the caller is on
+    HostFiles files;  // host files the caller is on
 };
 
 ComSlot slots[4];
@@ -45,49 +37,10 @@ void clearSlot(ComSlot& slot) {
     slot.files.clear();
 }
 
-void addIdentity(const struct stat& st, std::vector<FileIdentity>* files) {
-    files->push_back({st.st_dev, st.st_ino});
-}
-
-// The host files a setting puts the caller on: standard input and output, an inherited
-// descriptor, a serial device. Known from the setting alone, before any line is opened.
-std::vector<FileIdentity> callerFiles(const ComSetting& s) {
-    std::vector<FileIdentity> files;
-    struct stat st;
-    if (s.wiring == ComWiring::Stdio) {
-        if (fstat(STDIN_FILENO, &st) == 0) addIdentity(st, &files);
-        if (fstat(STDOUT_FILENO, &st) == 0) addIdentity(st, &files);
-    } else if (s.wiring == ComWiring::Fd) {
-        if (fstat(s.fd, &st) == 0) addIdentity(st, &files);
-    } else if (s.wiring == ComWiring::Tty) {
-        if (stat(s.device.c_str(), &st) == 0) addIdentity(st, &files);
-    }
-    return files;
-}
-
-bool isAmong(int fd, const std::vector<FileIdentity>& files) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) return false;
-    for (const FileIdentity& f : files)
-        if (f.device == st.st_dev && f.inode == st.st_ino) return true;
-    return false;
-}
-
+// The host's line with the layers the setting asks for on top: telnet on the raw bytes,
+// UTF-8 on what the program sees.
 std::unique_ptr<LineBackend> openBackend(int comNumber, const ComSetting& s, std::string* error) {
-    std::string slave;
-    std::unique_ptr<LineBackend> backend;
-    switch (s.wiring) {
-    case ComWiring::None: return nullptr;
-    case ComWiring::Stdio: backend = openStdioLine(error); break;
-    case ComWiring::Fd: backend = openInheritedLine(s.fd, error); break;
-    case ComWiring::TcpConnect: backend = openTcpConnectLine(s.host, s.port, error); break;
-    case ComWiring::Listen: backend = openListenLine(s.host, s.port, error); break;
-    case ComWiring::Tty: backend = openTtyLine(s.device, s.clocal, error); break;
-    case ComWiring::Pty:
-        backend = openPtyLine(&slave, error);
-        if (backend) fprintf(stderr, "COM%d: %s\n", comNumber, slave.c_str());
-        break;
-    }
+    std::unique_ptr<LineBackend> backend = openHostLine(comNumber, s, error);
     if (backend && s.telnet) backend = std::make_unique<TelnetLine>(std::move(backend));
     if (backend && s.utf8) backend = std::make_unique<Utf8Line>(std::move(backend));
     return backend;
@@ -147,7 +100,7 @@ bool readComSettingsFromEnvironment(ComSettings* out, std::string* error) {
 
 bool comSettingsWireDescriptor(const ComSettings& settings, int fd) {
     for (const ComSetting& s : settings.port)
-        if (isAmong(fd, callerFiles(s))) return true;
+        if (descriptorIsAmong(fd, callerFiles(s))) return true;
     return false;
 }
 
@@ -170,6 +123,6 @@ bool installComPorts(Machine& m, const ComSettings& settings, std::string* error
 
 bool isDescriptorWiredToComPort(int fd) {
     for (const ComSlot& slot : slots)
-        if (isAmong(fd, slot.files)) return true;
+        if (descriptorIsAmong(fd, slot.files)) return true;
     return false;
 }
