@@ -22,17 +22,12 @@ namespace {
 // one that cannot work is refused before anyone is taken and dropped. A headless console
 // is opened then too; a terminal console only after the lines (see console_setting.h).
 std::unique_ptr<ConsoleBackend> openConsoleAroundTheLines(Machine& pc) {
+    StartupSettings settings = readStartupSettings(pc);
+    const ComSettings& ports = settings.ports;
+    const ConsoleChoice& choice = settings.console;
     std::string error;
-    ComSettings ports;
-    ConsoleChoice choice;
-    if (!readComSettingsFromEnvironment(&ports, &error) ||
-        !parseConsoleSetting(getenv("TOLVEK_CONSOLE"), &choice, &error))
-        failStartup(pc, error);
     auto wiredBySettings = [&ports](int fd) { return comSettingsWireDescriptor(ports, fd); };
-    bool anyComPortWired = false;
-    for (const ComSetting& port : ports.port)
-        if (port.wiring != ComWiring::None) anyComPortWired = true;
-    if (!consoleLeavesSomeoneToAnswer(choice, wiredBySettings, anyComPortWired, &error))
+    if (!consoleLeavesSomeoneToAnswer(choice, wiredBySettings, settings.anyComPortWired, &error))
         failStartup(pc, error);
     std::unique_ptr<ConsoleBackend> console;
     if (!consoleUsesTerminal(choice)) {

@@ -8,7 +8,6 @@
 #include "platform/host/bios/video_bios.h"
 #include "platform/host/console/headless_console.h"
 #include "platform/host/console/screen_text.h"
-#include "platform/host/line/com_ports.h"
 #include "platform/host/machine/machine.h"
 #include "platform/host/startup/startup_reasons.h"
 
@@ -35,7 +34,7 @@ void reportStartupErrorReasons(Machine& pc, ConsoleBackend* console, const std::
     for (const std::string& reason : reasons) fprintf(stderr, "tolvek: why: %s\n", reason.c_str());
     DumpConsole* dump = dynamic_cast<DumpConsole*>(console);
     if (!dump || reasons.empty()) return;
-    FILE* file = fopen(dump->path().c_str(), "a");
+    FILE* file = fopen(dump->path().c_str(), "ab");  // as the dump: LF line ends on every host
     if (!file) return;  // the dump's own failure was reported when it was written
     for (const std::string& reason : reasons) fprintf(file, "why: %s\n", reason.c_str());
     fclose(file);
@@ -47,6 +46,17 @@ void failStartup(Machine& pc, const std::string& reason) {
     removeComPorts(pc);
     fprintf(stderr, "tolvek: %s\n", reason.c_str());
     exit(STARTUP_FAILED);
+}
+
+StartupSettings readStartupSettings(Machine& pc) {
+    StartupSettings settings;
+    std::string error;
+    if (!readComSettingsFromEnvironment(&settings.ports, &error) ||
+        !parseConsoleSetting(getenv("TOLVEK_CONSOLE"), &settings.console, &error))
+        failStartup(pc, error);
+    for (const ComSetting& port : settings.ports.port)
+        if (port.wiring != ComWiring::None) settings.anyComPortWired = true;
+    return settings;
 }
 
 void runProgram(Machine& pc, ConsoleBackend* console, bool headless, int argc, char** argv,

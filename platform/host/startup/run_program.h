@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/host/console/console_choice.h"
+#include "platform/host/line/com_ports.h"
 #include "platform/host/startup/host_startup.h"
 
 class Machine;
@@ -15,6 +17,15 @@ class ConsoleBackend;
 // caller's terminal that standard error shares gets its modes back before the reason is
 // written to it.
 [[noreturn]] void failStartup(Machine& pc, const std::string& reason);
+
+// The settings a start-up reads before it opens anything: TOLVEK_COM1 ... TOLVEK_COM4 and
+// TOLVEK_CONSOLE. A value that names nothing is a start-up failure.
+struct StartupSettings {
+    ComSettings ports;
+    ConsoleChoice console;
+    bool anyComPortWired = false;
+};
+StartupSettings readStartupSettings(Machine& pc);
 
 // Runs the program on `pc` with `console` (both live until the process ends). When it ends
 // with errorlevel 1, the sysop gets the PC's reasons on standard error (and below the screen

@@ -43,12 +43,6 @@ bool stdioWired(const ComSettings& ports) {
     return false;
 }
 
-bool anyWired(const ComSettings& ports) {
-    for (const ComSetting& port : ports.port)
-        if (port.wiring != ComWiring::None) return true;
-    return false;
-}
-
 // A headless console, or null for the console window (opened after the lines). False and
 // the reason for a choice the Windows build cannot have.
 bool openHeadless(const ConsoleChoice& choice, bool windowThere,
@@ -73,12 +67,10 @@ bool openHeadless(const ConsoleChoice& choice, bool windowThere,
 // is opened then too; the console window only after the lines, so that Ctrl-C in it still
 // stops a node that waits for its caller.
 std::unique_ptr<ConsoleBackend> openConsoleAroundTheLines(Machine& pc) {
+    StartupSettings settings = readStartupSettings(pc);
+    const ComSettings& ports = settings.ports;
+    const ConsoleChoice& choice = settings.console;
     std::string error;
-    ComSettings ports;
-    ConsoleChoice choice;
-    if (!readComSettingsFromEnvironment(&ports, &error) ||
-        !parseConsoleSetting(getenv("TOLVEK_CONSOLE"), &choice, &error))
-        failStartup(pc, error);
     // The operator's keys never come from the caller's line: standard input that a COM port
     // is wired to is no console for the operator.
     bool windowThere = standardHandlesAreConsole() && !stdioWired(ports);
@@ -88,7 +80,7 @@ std::unique_ptr<ConsoleBackend> openConsoleAroundTheLines(Machine& pc) {
                                           : "TOLVEK_CONSOLE=tty: standard input and output are "
                                             "no console window (TOLVEK_CONSOLE=none runs "
                                             "without a console)");
-    if (!defaultConsoleLeavesSomeone(choice, windowThere, anyWired(ports), &error))
+    if (!defaultConsoleLeavesSomeone(choice, windowThere, settings.anyComPortWired, &error))
         failStartup(pc, error);
     std::unique_ptr<ConsoleBackend> console;
     if (!openHeadless(choice, windowThere, &console, &error)) failStartup(pc, error);
