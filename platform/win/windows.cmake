@@ -34,8 +34,8 @@ set(TOLVEK_PORTABLE_HOST_SOURCES
   platform/host/devices/speaker.cpp
   platform/host/devices/uart16550.cpp
   platform/host/dos/child_keys.cpp
+  platform/host/dos/command_interpreter.cpp
   platform/host/dos/dos_drives.cpp
-  platform/host/dos/dos_errors.cpp
   platform/host/dos/dos_files.cpp
   platform/host/dos/dos_handles.cpp
   platform/host/dos/dos_memory.cpp

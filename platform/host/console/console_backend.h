@@ -28,6 +28,13 @@ public:
     // The program ends: restore the host terminal, leave the final screen, write the dump.
     // Safe to call more than once, and from a signal's exit path.
     virtual void shutdown(const ScreenImage& finalScreen) = 0;
+    // A child program (the command interpreter on Windows) is about to use the operator's
+    // console itself: give it back as the host had it (its modes, a cleared screen) and
+    // leave it alone, reading no keys and drawing nothing, until resume().
+    virtual void suspend() {}
+    // The child has ended: take the console again; the machine presents the whole screen
+    // next, which the backend draws afresh.
+    virtual void resume() {}
     // The operator's terminal has hung up (closed, its line dropped): the program ends as
     // on SIGHUP, which a terminal that goes away does not always send.
     virtual bool hungUp() const { return false; }

@@ -1,18 +1,12 @@
 #include "platform/host/dos/dos_drives.h"
 
-#include <errno.h>
-#include <limits.h>
-#include <sys/stat.h>
-
-#include "platform/host/dos/dos_errors.h"
 #include "platform/host/dos/dos_path.h"
+#include "platform/host/dos/host_files.h"
 #include "platform/pc.h"
 
 void DosDrives::map(int drive, const std::string& hostDir) {
     if (drive < 0 || drive >= DOS_DRIVE_COUNT) return;
-    std::string root = hostDir;
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    drives_[drive].root = root;
+    drives_[drive].root = hostDirectoryRoot(hostDir);
     drives_[drive].cwd.clear();
 }
 
@@ -26,10 +20,7 @@ void DosDrives::selectDrive(int drive) {
 
 std::string DosDrives::hostPathOf(int drive, const std::vector<std::string>& components) const {
     std::string path = drives_[drive].root;
-    for (const std::string& c : components) {
-        if (path.empty() || path.back() != '/') path += '/';
-        path += c;
-    }
+    for (const std::string& c : components) path = hostJoinPath(path, c);
     return path;
 }
 
@@ -48,20 +39,20 @@ int DosDrives::resolve(const char* dosPath, ResolvedPath* out) const {
     for (size_t i = 0; i < wanted.size(); i++) {
         std::string here = hostPathOf(drive, out->components);
         std::string found;
-        int err = findEntry(here, wanted[i], &found);
+        int err = hostFindEntry(here, wanted[i], &found);
         bool last = i + 1 == wanted.size();
-        if (err == ENOENT && last) {
+        if (err == DOS_ERR_FILE_NOT_FOUND && last) {
             out->exists = false;
             found = wanted[i];
-        } else if (err == EACCES || err == EPERM) {
+        } else if (err == DOS_ERR_ACCESS_DENIED) {
             return DOS_ERR_ACCESS_DENIED;
-        } else if (err != 0) {
+        } else if (err != DOS_OK) {
             return DOS_ERR_PATH_NOT_FOUND;
         }
         out->components.push_back(found);
     }
     out->hostPath = hostPathOf(drive, out->components);
-    if (out->hostPath.size() >= PATH_MAX) return DOS_ERR_PATH_NOT_FOUND;
+    if (out->hostPath.size() >= HOST_PATH_MAX) return DOS_ERR_PATH_NOT_FOUND;
     return DOS_OK;
 }
 
@@ -69,8 +60,8 @@ int DosDrives::changeDirectory(const char* dosPath) {
     ResolvedPath path;
     int err = resolve(dosPath, &path);
     if (err != DOS_OK) return err;
-    struct stat st;
-    if (!path.exists || stat(path.hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    HostEntry entry;
+    if (!path.exists || hostStat(path.hostPath, &entry) != DOS_OK || entry.kind != HOST_DIRECTORY)
         return DOS_ERR_PATH_NOT_FOUND;
     drives_[path.drive].cwd = path.components;
     return DOS_OK;

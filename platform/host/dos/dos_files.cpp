@@ -1,17 +1,11 @@
 // DosServices' handles and streams: DOS paths resolved through the drives, the handle
 // table, and the streams a program has open (any other pointer it hands in is refused).
-#include <errno.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 
-#include "platform/host/dos/dos_errors.h"
 #include "platform/host/dos/dos_services.h"
 #include "platform/host/dos/dos_services_impl.h"
+#include "platform/host/dos/host_files.h"
 #include "platform/pc.h"
 #include "platform/shared/stream_mode.h"
 
@@ -30,24 +24,12 @@ int resolveFile(const DosDrives& drives, const char* path, std::string* hostPath
     return DOS_OK;
 }
 
-// A second name for the file, failing when the name is taken (DOS: access denied). A file
-// system without hard links gets a rename that refuses to replace instead.
-int linkNoReplace(const std::string& from, const std::string& to) {
-    if (link(from.c_str(), to.c_str()) == 0) return DOS_OK;
-    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
-        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-            return DOS_OK;
-        }
-    }
-    return errno == EEXIST ? DOS_ERR_ACCESS_DENIED : dosErrorFromErrno(errno);
-}
-
 // Opens a DOS path as a handle; 0 or the DOS error code.
 int openPath(const DosDrives& drives, DosHandles& handles, const char* path, DosOpenKind kind,
              int* handle) {
     std::string hostPath;
     int err = resolveFile(drives, path, &hostPath);
-    return err != DOS_OK ? err : handles.open(hostPath.c_str(), kind, handle);
+    return err != DOS_OK ? err : handles.open(hostPath, kind, handle);
 }
 
 void noteFailedOpen(const DosDrives& drives, const char* dosPath, DosServices::OpenNote* note) {
@@ -62,8 +44,8 @@ void noteReadOpen(const DosDrives& drives, const char* dosPath, DosServices::Ope
     note->valid = true;
     note->dosPath = dosPath;
     resolveFile(drives, dosPath, &note->hostPath);
-    struct stat st;
-    if (stat(note->hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) note->size = st.st_size;
+    HostEntry entry;
+    if (hostStat(note->hostPath, &entry) == DOS_OK) note->size = entry.size;
 }
 
 }  // namespace
@@ -93,7 +75,7 @@ int DosServices::openHandle(const char* dosPath, uint8_t access, int* handle) {
 int DosServices::removeFile(const char* dosPath) {
     std::string hostPath;
     int err = resolveFile(impl_->drives, dosPath, &hostPath);
-    if (err == DOS_OK && unlink(hostPath.c_str()) != 0) err = dosErrorFromErrno(errno);
+    if (err == DOS_OK) err = hostRemoveFile(hostPath);
     return err == DOS_OK ? DOS_OK : impl_->fail(err);
 }
 
@@ -101,8 +83,7 @@ int DosServices::renameFile(const char* fromDosPath, const char* toDosPath) {
     std::string from, to;
     int err = resolveFile(impl_->drives, fromDosPath, &from);
     if (err == DOS_OK) err = resolveFile(impl_->drives, toDosPath, &to);
-    if (err == DOS_OK) err = linkNoReplace(from, to);
-    if (err == DOS_OK) unlink(from.c_str());
+    if (err == DOS_OK) err = hostRenameNoReplace(from, to);
     return err == DOS_OK ? DOS_OK : impl_->fail(err);
 }
 

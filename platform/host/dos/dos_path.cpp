@@ -1,23 +1,10 @@
 #include "platform/host/dos/dos_path.h"
 
-#include <dirent.h>
-#include <errno.h>
 #include <string.h>
-#include <sys/stat.h>
 
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// ASCII only: the locale set for the terminal must not change which file a name finds.
-bool sameIgnoringCase(const char* a, const char* b) {
-    for (; *a && *b; a++, b++) {
-        char x = (*a >= 'a' && *a <= 'z') ? char(*a - 32) : *a;
-        char y = (*b >= 'a' && *b <= 'z') ? char(*b - 32) : *b;
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
 
 int driveIndex(char letter) {
     if (letter >= 'A' && letter <= 'Z') return letter - 'A';
@@ -57,24 +44,4 @@ void appendComponents(std::vector<std::string>& directory, const std::vector<std
             directory.push_back(c);
         }
     }
-}
-
-int findEntry(const std::string& hostDir, const std::string& name, std::string* found) {
-    std::string exact = hostDir + "/" + name;
-    struct stat st;
-    if (lstat(exact.c_str(), &st) == 0) {
-        *found = name;
-        return 0;
-    }
-    if (errno != ENOENT) return errno;
-    DIR* dir = opendir(hostDir.c_str());
-    if (!dir) return errno == ENOENT ? ENOTDIR : errno;
-    bool any = false;
-    while (struct dirent* entry = readdir(dir)) {
-        if (!sameIgnoringCase(entry->d_name, name.c_str())) continue;
-        if (!any || strcmp(entry->d_name, found->c_str()) < 0) *found = entry->d_name;
-        any = true;
-    }
-    closedir(dir);
-    return any ? 0 : ENOENT;
 }

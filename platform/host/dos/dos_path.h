@@ -24,9 +24,4 @@ bool splitDosPath(const char* path, DosPathParts* parts);
 // already, ".." goes up one level and stops at the root, as DOS does.
 void appendComponents(std::vector<std::string>& directory, const std::vector<std::string>& more);
 
-// The entry of hostDir named `name`: the exact name when it exists, else the one that
-// matches ignoring ASCII letter case (the first in byte order when several do). Returns 0
-// and the name found, or the errno of the failed lookup (ENOENT: nothing matches).
-int findEntry(const std::string& hostDir, const std::string& name, std::string* found);
-
 #endif

@@ -1,18 +1,15 @@
 #include "platform/host/dos/dos_services.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <utility>
 
 #include "platform/host/dos/dos_services_impl.h"
+#include "platform/host/dos/host_files.h"
 #include "platform/pc.h"
 
 DosServices::DosServices(ChildHost machine) : impl_(new Impl(std::move(machine))) {
     // C: is where the process was started, and the current directory is its root.
-    char* here = getcwd(nullptr, 0);
-    impl_->drives.map(DOS_DRIVE_C, here ? here : "/");
-    free(here);
+    std::string here = hostCurrentDirectory();
+    impl_->drives.map(DOS_DRIVE_C, here.empty() ? "/" : here);
 }
 
 DosServices::~DosServices() { closeAll(); }
@@ -31,8 +28,8 @@ void DosServices::mapDrivesFromEnvironment() {
     char name[] = "TOLVEK_DRIVE_C";
     for (char letter = 'C'; letter <= 'Z'; letter++) {
         name[sizeof name - 2] = letter;
-        const char* dir = getenv(name);
-        if (dir && *dir) mapDrive(letter, dir);
+        std::string dir;
+        if (hostEnvironment(name, &dir) && !dir.empty()) mapDrive(letter, dir);
     }
 }
 

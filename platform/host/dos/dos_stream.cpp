@@ -23,7 +23,7 @@ DosFile::DosFile(DosHandles& handles, int handle, bool text, bool writing)
 
 bool DosFile::refill() {
     pos_ = len_ = 0;
-    ssize_t n = handles_.read(handle_, buffer_, size_, &error_);
+    ptrdiff_t n = handles_.read(handle_, buffer_, size_, &error_);
     if (n <= 0) return false;
     len_ = static_cast<size_t>(n);
     return true;
@@ -178,7 +178,7 @@ int DosFile::putBytes(const char* s, size_t size) {
 
 int DosFile::flush() {
     if (!writing_ || len_ == 0) return 0;
-    ssize_t n = handles_.write(handle_, buffer_, len_, &error_);
+    ptrdiff_t n = handles_.write(handle_, buffer_, len_, &error_);
     len_ = 0;
     return n < 0 ? -1 : 0;
 }

@@ -1,38 +1,35 @@
 // DosDrives::explainFailedOpen: the sysop's reason for a DOS path that did not open. DOS
 // itself tells a program only "not found" or "access denied"; the host knows which file,
 // which directory and which errno, and start-up prints that beside the program's notice.
-#include <errno.h>
-#include <fcntl.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/host/dos/dos_drives.h"
 #include "platform/host/dos/dos_path.h"
+#include "platform/host/dos/host_files.h"
+#include "platform/pc.h"
 
 namespace {
 
 const char kRelativeToMapping[] =
     "not on a mapped drive: DOS paths are relative to the drive mapping, see tolvek(1)";
 
-bool hostFileExists(const char* path) {
-    struct stat st;
-    return stat(path, &st) == 0;
+bool hostFileExists(const std::string& path) {
+    HostEntry entry;
+    return hostStat(path, &entry) == DOS_OK;
 }
 
 std::string driveName(int drive) { return std::string(1, char('A' + drive)) + ":"; }
 
 std::string envName(int drive) { return std::string("TOLVEK_DRIVE_") + char('A' + drive); }
 
-// The errno text of a host path that resolved but would not open for reading.
+// The host's words for a host path that resolved but would not open for reading.
 std::string hostFault(const std::string& hostPath) {
-    struct stat st;
-    if (stat(hostPath.c_str(), &st) != 0) return strerror(errno);
-    if (S_ISDIR(st.st_mode)) return "a directory, not a file";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, which is no file to DOS";
-    int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return strerror(errno);
-    close(fd);
+    HostEntry entry;
+    std::string why;
+    if (hostStat(hostPath, &entry, &why) != DOS_OK) return why;
+    if (entry.kind == HOST_DIRECTORY) return "a directory, not a file";
+    if (entry.kind == HOST_DEVICE) return "a device, which is no file to DOS";
+    HostFile file;
+    if (hostOpenFile(hostPath, DOS_OPEN_READ, &file, &why) != DOS_OK) return why;
+    hostCloseFile(file);
     return "it opens for reading on the host; DOS refused it";
 }
 
@@ -55,7 +52,7 @@ std::string DosDrives::explainFailedOpen(const char* dosPath) const {
                           envName(drive) + ")";
     // A host path written where a DOS path belongs: it names a file on the host, but DOS
     // looks for it below the drive's root.
-    if (path[0] == '/' && hostFileExists(path.c_str()))
+    if (hostPathIsAbsolute(path) && hostFileExists(path))
         return path + ": " + kRelativeToMapping + onDrive;
     ResolvedPath resolved;
     if (resolve(path.c_str(), &resolved) == 0)
@@ -66,11 +63,9 @@ std::string DosDrives::explainFailedOpen(const char* dosPath) const {
     appendComponents(wanted, parts.components);
     std::vector<std::string> found;
     for (size_t i = 0; i + 1 < wanted.size(); i++) {
-        std::string here = hostPathOf(drive, found), entry;
-        int err = findEntry(here, wanted[i], &entry);
-        if (err != 0)
-            return path + ": " + here + " has no directory " + wanted[i] + ": " + strerror(err) +
-                   onDrive;
+        std::string here = hostPathOf(drive, found), entry, why;
+        if (hostFindEntry(here, wanted[i], &entry, &why) != DOS_OK)
+            return path + ": " + here + " has no directory " + wanted[i] + ": " + why + onDrive;
         found.push_back(entry);
     }
     return path + ": not found" + onDrive;

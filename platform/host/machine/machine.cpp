@@ -100,6 +100,13 @@ ChildHost Machine::childHost() {
         },
         [this](HostSource* source) { addSource(source); },
         [this](HostSource* source) { removeSource(source); },
+        [this] {
+            if (backend_) backend_->suspend();
+        },
+        [this] {
+            if (backend_) backend_->resume();
+            screenDirty_ = true;
+        },
     };
 }
 

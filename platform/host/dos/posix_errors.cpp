@@ -1,4 +1,4 @@
-#include "platform/host/dos/dos_errors.h"
+#include "platform/host/dos/posix_errors.h"
 
 #include <errno.h>
 
