@@ -1,10 +1,13 @@
 #include "platform/testing/test_machine.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/host/console/bios_keys.h"
@@ -23,14 +26,27 @@ const int64_t kMicros = 1000000;
 const double kDefaultTimeLimitSeconds = 4 * 3600;
 const int kComPorts = 4;
 
+// A fresh directory of the test's own under the host's temporary directory (TMPDIR on a
+// POSIX host, TEMP on Windows), readable by the test's user alone.
 std::string makeDiskDir() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tolvek-disk-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        ADD_FAILURE() << "cannot make the test disk under " << pattern;
-        return "/nonexistent";
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path base = fs::temp_directory_path(error);
+    if (error) base = fs::current_path();
+    std::mt19937_64 names(std::random_device{}() ^
+                          uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 100; attempt++) {
+        char name[32];
+        snprintf(name, sizeof name, "tolvek-disk-%012llx",
+                 (unsigned long long)(names() & 0xFFFFFFFFFFFFull));
+        fs::path dir = base / name;
+        if (fs::create_directory(dir, error)) {
+            fs::permissions(dir, fs::perms::owner_all, error);
+            return dir.string();
+        }
     }
-    return pattern;
+    ADD_FAILURE() << "cannot make the test disk under " << base.string();
+    return "/nonexistent";
 }
 
 int64_t toMicros(double seconds) { return int64_t(seconds * kMicros + (seconds < 0 ? -0.5 : 0.5)); }

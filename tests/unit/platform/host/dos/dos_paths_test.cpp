@@ -1,9 +1,11 @@
 // DOS path names on the host disk: drive letters, either separator, names found whatever
 // their case, and the error codes that tell a missing directory from a missing file.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 
@@ -99,6 +101,7 @@ TEST_F(DosPaths, DrivesKeepTheirOwnCurrentDirectory) {
     });
 }
 
+#ifndef _WIN32
 // Permission bits do not stop root, so the unreadable file is opened by a child process
 // that has given up root first.
 TEST_F(DosPaths, AnUnreadableFileIsAccessDeniedNotMissing) {
@@ -120,6 +123,8 @@ TEST_F(DosPaths, AnUnreadableFileIsAccessDeniedNotMissing) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
     });
 }
+
+#endif
 
 TEST_F(DosPaths, HandlesRunOutAtTheFilesLimit) {
     pc.run([&] {
