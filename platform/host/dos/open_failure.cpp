@@ -50,13 +50,14 @@ std::string DosDrives::explainFailedOpen(const char* dosPath) const {
                " to a host directory)";
     std::string onDrive = " (drive " + driveName(drive) + " is " + rootOf(drive) + ", set by " +
                           envName(drive) + ")";
-    // A host path written where a DOS path belongs: it names a file on the host, but DOS
-    // looks for it below the drive's root.
-    if (hostPathIsAbsolute(path) && hostFileExists(path))
-        return path + ": " + kRelativeToMapping + onDrive;
     ResolvedPath resolved;
-    if (resolve(path.c_str(), &resolved) == 0)
-        return path + " is " + resolved.hostPath + ": " + hostFault(resolved.hostPath);
+    bool resolves = resolve(path.c_str(), &resolved) == 0;
+    // A host path written where a DOS path belongs: it names a file on the host, but DOS
+    // looks for it below the drive's root, where there is none. (On Windows the two are
+    // spelled alike, and what is below the root comes first.)
+    if (!(resolves && resolved.exists) && hostPathIsAbsolute(path) && hostFileExists(path))
+        return path + ": " + kRelativeToMapping + onDrive;
+    if (resolves) return path + " is " + resolved.hostPath + ": " + hostFault(resolved.hostPath);
     // A directory on the way is missing or closed: find the first one.
     std::vector<std::string> wanted;
     if (!parts.fromRoot) wanted = drives_[drive].cwd;

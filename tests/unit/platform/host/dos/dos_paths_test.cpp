@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <filesystem>
 #include <string>
 
 #include "platform/host/dos/dos_services.h"
@@ -125,6 +126,40 @@ TEST_F(DosPaths, AnUnreadableFileIsAccessDeniedNotMissing) {
 }
 
 #endif
+
+// What start-up tells the sysop of a stream that did not open.
+std::string failedOpenReason(const std::string& dosPath) {
+    EXPECT_EQ(dosFopen(dosPath.c_str(), "r"), nullptr) << dosPath;
+    return machine().dos().lastFailedStreamOpen().reason;
+}
+
+TEST_F(DosPaths, AFailedOpenTellsTheSysopWhichFileAndWhy) {
+    std::string hostNotice = pc.hostPath("other/NOTICE.TXT");
+    pc.run([&] {
+        EXPECT_NE(failedOpenReason("C:\\BBS\\GAMES\\DOOR.SYS").find(" has no directory GAMES: "),
+                  std::string::npos);
+        EXPECT_NE(failedOpenReason("C:\\BBS\\DOORS").find(": a directory, not a file"),
+                  std::string::npos);
+        EXPECT_NE(failedOpenReason("G:\\X.TXT").find("drive G: is not mapped (set TOLVEK_DRIVE_G"),
+                  std::string::npos);
+        // The host's own path of a file, where a DOS path belongs.
+        EXPECT_NE(failedOpenReason(hostNotice).find(": not on a mapped drive: "),
+                  std::string::npos);
+    });
+}
+
+// A DOS path that names something below the drive's root is explained by what is there,
+// even when the same path names a file on the host as well (on Windows both are spelled
+// "C:\..."): here a directory below the root that mirrors the host's path of a file.
+TEST_F(DosPaths, APathFoundBelowTheDrivesRootIsExplainedByWhatIsThere) {
+    std::string hostNotice = pc.hostPath("other/NOTICE.TXT");
+    std::filesystem::path below = std::filesystem::path(hostNotice).relative_path();
+    std::filesystem::create_directories(pc.diskDir() / below);
+    pc.run([&] {
+        std::string reason = failedOpenReason(hostNotice);
+        EXPECT_NE(reason.find(": a directory, not a file"), std::string::npos) << reason;
+    });
+}
 
 TEST_F(DosPaths, HandlesRunOutAtTheFilesLimit) {
     pc.run([&] {
