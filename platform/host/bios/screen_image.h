@@ -13,6 +13,9 @@ struct ScreenImage {
     const uint8_t* cells;  // SCREEN_ROWS * SCREEN_COLUMNS pairs of (character, attribute)
     int cursorRow, cursorColumn;
     bool cursorVisible;
+    // The cursor's first and last scan line (high and low byte, as int 10h function 01h
+    // sets them); two lines at the bottom of the cell unless a program chose otherwise.
+    uint16_t cursorShape = 0x0607;
 };
 
 #endif

@@ -142,6 +142,7 @@ ScreenImage VideoBios::image() const {
     s.cursorRow = row_;
     s.cursorColumn = column_;
     s.cursorVisible = (shape_ >> 8 & VIDEO_CURSOR_OFF_BIT) == 0;
+    s.cursorShape = shape_;
     return s;
 }
 

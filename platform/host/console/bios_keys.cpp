@@ -1,5 +1,7 @@
 #include "platform/host/console/bios_keys.h"
 
+#include "platform/host/console/cp437.h"
+
 namespace {
 
 // Scan codes of the printable characters 20h-7Eh; shifted characters share their key's.
@@ -27,7 +29,30 @@ enum : uint8_t {
     CTRL_LETTER_BASE = 0x40
 };
 
+// The cursor pad held with Ctrl, then with Alt, as the enhanced keyboard's BIOS codes it;
+// 0 where it has no code.
+struct CursorKeyCodes {
+    uint8_t scan, withCtrl, withAlt;
+};
+const CursorKeyCodes kCursorKeys[] = {
+    {SCAN_HOME, 0x77, 0x97},   {SCAN_UP, 0x8D, 0x98},    {SCAN_PGUP, 0x84, 0x99},
+    {SCAN_LEFT, 0x73, 0x9B},   {SCAN_RIGHT, 0x74, 0x9D}, {SCAN_END, 0x75, 0x9F},
+    {SCAN_DOWN, 0x91, 0xA0},   {SCAN_PGDN, 0x76, 0xA1},  {SCAN_INSERT, 0x92, 0xA2},
+    {SCAN_DELETE, 0x93, 0xA3},
+};
+
 KeyStroke stroke(uint8_t scan, uint8_t character) { return KeyStroke{scan, character, false}; }
+
+// The digit row and the two keys after it, held with Alt.
+int altDigitRowIndex(uint8_t c) {
+    if (c >= '1' && c <= '9') return c - '1';
+    switch (c) {
+    case '0': return 9;
+    case '-': return 10;
+    case '=': return 11;
+    default: return -1;
+    }
+}
 
 }  // namespace
 
@@ -46,12 +71,50 @@ KeyStroke keyStrokeForCharacter(uint8_t c) {
     return stroke(0, c);
 }
 
+bool keyStrokeForTypedCharacter(uint32_t character, KeyStroke* key) {
+    if (character < 0x80) {
+        *key = keyStrokeForCharacter(static_cast<uint8_t>(character));
+        return true;
+    }
+    int c = cp437::fromUnicode(character);
+    if (c < 0) return false;
+    *key = keyStrokeForCharacter(static_cast<uint8_t>(c));
+    return true;
+}
+
 KeyStroke keyStrokeForFunctionKey(int n, FunctionShift shift) {
     if (n < 1 || n > 10) return stroke(0, 0);
-    uint8_t first = shift == FunctionShift::Shift  ? SCAN_SHIFT_F1
-                    : shift == FunctionShift::Ctrl ? SCAN_CTRL_F1
-                                                   : SCAN_F1;
+    uint8_t first = SCAN_F1;
+    switch (shift) {
+    case FunctionShift::None: break;
+    case FunctionShift::Shift: first = SCAN_SHIFT_F1; break;
+    case FunctionShift::Ctrl: first = SCAN_CTRL_F1; break;
+    case FunctionShift::Alt: first = SCAN_ALT_F1; break;
+    }
     return stroke(static_cast<uint8_t>(first + n - 1), 0);
 }
 
 KeyStroke keyStrokeForScan(uint8_t scan) { return stroke(scan, 0); }
+
+bool keyStrokeForCursorKey(uint8_t scan, FunctionShift shift, KeyStroke* key) {
+    for (const CursorKeyCodes& codes : kCursorKeys) {
+        if (codes.scan != scan) continue;
+        uint8_t code = shift == FunctionShift::Ctrl  ? codes.withCtrl
+                       : shift == FunctionShift::Alt ? codes.withAlt
+                                                     : scan;
+        *key = stroke(code, 0);
+        return true;
+    }
+    return false;
+}
+
+bool keyStrokeForAltCharacter(uint8_t c, KeyStroke* key) {
+    int digit = altDigitRowIndex(c);
+    if (digit >= 0) {
+        *key = stroke(static_cast<uint8_t>(SCAN_ALT_1 + digit), 0);
+        return true;
+    }
+    if (c <= 0x20 || c >= 0x7F) return false;
+    *key = stroke(kPrintableScan[c - 0x20], 0);
+    return true;
+}

@@ -3,7 +3,6 @@
 #include <curses.h>
 
 #include "platform/host/console/bios_keys.h"
-#include "platform/host/console/cp437.h"
 
 namespace {
 
@@ -50,15 +49,4 @@ bool keyStrokeForCursesKey(int code, KeyStroke* key) {
     case KEY_ENTER: *key = keyStrokeForCharacter('\r'); return true;
     default: return false;
     }
-}
-
-bool keyStrokeForTypedCharacter(uint32_t character, KeyStroke* key) {
-    if (character < 0x80) {
-        *key = keyStrokeForCharacter(static_cast<uint8_t>(character));
-        return true;
-    }
-    int c = cp437::fromUnicode(character);
-    if (c < 0) return false;
-    *key = keyStrokeForCharacter(static_cast<uint8_t>(c));
-    return true;
 }

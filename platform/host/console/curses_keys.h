@@ -9,8 +9,5 @@
 // A key code from wget_wch's KEY_CODE_YES (KEY_F(n), KEY_HOME, ...). False for keys the PC
 // keyboard has no counterpart for.
 bool keyStrokeForCursesKey(int code, KeyStroke* key);
-// A typed character (Unicode): ASCII and control codes as their keys, other characters as
-// their code page 437 byte. False when code page 437 has no such character.
-bool keyStrokeForTypedCharacter(uint32_t character, KeyStroke* key);
 
 #endif

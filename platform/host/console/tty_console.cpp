@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/host/console/bios_keys.h"
 #include "platform/host/console/controlling_terminal.h"
 #include "platform/host/console/cp437.h"
 #include "platform/host/console/curses_keys.h"

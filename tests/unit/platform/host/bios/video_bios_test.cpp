@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/host/machine/machine.h"
 #include "platform/testing/test_machine.h"
 #include "tests/support/machine/bios_calls.h"
 
@@ -45,6 +46,10 @@ TEST(VideoBios, CursorPositionAndShapeReadBack) {
     EXPECT_EQ(r.h.dl, 40);
     EXPECT_EQ(r.x.cx, 0x2000);
     EXPECT_EQ(tm.cursorShape(), 0x2000);
+    // and as a console backend is shown it
+    ScreenImage image = machine().video().image();
+    EXPECT_EQ(image.cursorShape, 0x2000);
+    EXPECT_FALSE(image.cursorVisible);
 }
 
 TEST(VideoBios, ModeReportsColumnsAndPage) {
