@@ -230,6 +230,11 @@ void WinConsole::shutdown(const ScreenImage& finalScreen) {
 
 }  // namespace
 
+bool standardHandlesAreConsole() {
+    return isConsoleHandle(GetStdHandle(STD_INPUT_HANDLE)) &&
+           isConsoleHandle(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
 std::unique_ptr<ConsoleBackend> openWindowsConsole(std::string* error) {
     OperatorConsole found;
     if (!findOperatorConsole(&found, error)) {

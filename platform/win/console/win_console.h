@@ -16,4 +16,7 @@
 // reason, whole with the setting it concerns, when there is no console or it cannot be had.
 std::unique_ptr<ConsoleBackend> openWindowsConsole(std::string* error);
 
+// Whether standard input and output are both the console (not a pipe, a file or a socket).
+bool standardHandlesAreConsole();
+
 #endif

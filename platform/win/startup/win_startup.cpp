@@ -20,8 +20,8 @@
 #include "platform/host/machine/machine.h"
 #include "platform/host/startup/command_options.h"
 #include "platform/host/startup/run_program.h"
+#include "platform/win/console/win_console.h"
 #include "platform/win/machine/win_clock.h"
-#include "platform/win/startup/console_window.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ std::unique_ptr<ConsoleBackend> openConsoleAroundTheLines(Machine& pc) {
     std::unique_ptr<ConsoleBackend> console;
     if (!openHeadless(choice, windowThere, &console, &error)) failStartup(pc, error);
     if (!installComPorts(pc, ports, &error)) failStartup(pc, error);
-    if (!console) console = openConsoleWindow(&error);
+    if (!console) console = openWindowsConsole(&error);
     if (!console) failStartup(pc, error);
     return console;
 }
