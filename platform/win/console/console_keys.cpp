@@ -25,6 +25,18 @@ FunctionShift heldShift(DWORD state) {
     return FunctionShift::None;
 }
 
+// Alt held on the keypad types a character by its number, which comes as Alt is let go;
+// the keypad's own keys (digits, or with Num Lock off the cursor keys they double as, which
+// are not "enhanced" like the separate cursor pad's) type nothing meanwhile, as on a PC.
+bool altKeypadEntry(WORD virtualKey, DWORD state) {
+    if (!(state & kAlt) || (state & kCtrl)) return false;
+    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) return true;
+    if (state & ENHANCED_KEY) return false;
+    for (const CursorKey& pad : kCursorKeys)
+        if (pad.virtualKey == virtualKey) return true;
+    return virtualKey == VK_CLEAR;  // the keypad's 5
+}
+
 bool cursorKey(WORD virtualKey, DWORD state, KeyStroke* key) {
     for (const CursorKey& pad : kCursorKeys)
         if (pad.virtualKey == virtualKey)
@@ -60,6 +72,7 @@ bool keyStrokeForKeyEvent(const KEY_EVENT_RECORD& event, KeyStroke* key) {
         *key = keyStrokeForFunctionKey(virtualKey - VK_F1 + 1, heldShift(state));
         return true;
     }
+    if (altKeypadEntry(virtualKey, state)) return false;
     if (cursorKey(virtualKey, state, key)) return true;
     if (virtualKey == VK_TAB && (state & SHIFT_PRESSED) && !(state & (kCtrl | kAlt))) {
         *key = keyStrokeForScan(SCAN_TAB);  // Shift-Tab: 0Fh without a character

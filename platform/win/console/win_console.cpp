@@ -193,7 +193,6 @@ void WinConsole::handStandardHandles(bool toChild) {
 // the operator had it (line editing, echo, Ctrl-C).
 void WinConsole::suspend() {
     if (ended_ || suspended_) return;
-    draw();
     tone_.set(0, false);
     uint8_t blank[SCREEN_ROWS * SCREEN_COLUMNS * 2];
     for (size_t i = 0; i < sizeof blank; i += 2) {
