@@ -3,7 +3,8 @@
 # make demo   builds and starts a local session from examples/ in this terminal
 # make dos    builds build/dos/TOLVEK.COM, the gate for MS-DOS on a 386 or later
 # make windows builds TOLVEK.EXE for 64-bit and 32-bit Windows with mingw-w64 in
-#             build-win64/ and build-win32/
+#             build-win64/ and build-win32/, and the zip a Windows sysop installs from
+#             (build-win64/tolvek-windows-VERSION.zip)
 # make check  builds and runs every test (a passing test prints nothing); with
 #             TOLVEK_BBS_SOURCES=DIR (BBS source snapshots) the real-BBS suite too
 #             (tests/real_bbs: each BBS is built once into ~/.cache/tolvek/real-bbs)
@@ -58,6 +59,7 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake $(CMAKE_FLAGS)
 	cmake --build $(WIN64_BUILD) -j $(JOBS)
 	cmake --build $(WIN32_BUILD) -j $(JOBS)
+	sh scripts/windows-zip.sh $(WIN64_BUILD) $(WIN32_BUILD)
 
 demo: all
 	sh examples/demo.sh $(BUILD)/tolvek
