@@ -17,6 +17,11 @@ typedef void* HANDLE;  // as <windows.h> declares it
 // A manual-reset event, signalled from the first exit signal on: every blocking wait of the
 // machine and of its lines includes it. Null before installExitSignals().
 HANDLE exitSignalEvent();
+// The console window is the operator's keyboard from now on: Ctrl-C and Ctrl-Break there
+// are the PC's keys (the program makes them do nothing), as on a terminal in raw mode, and
+// no longer end the call; nor do they when the operator's DOS shell gets them. Closing the
+// window, log-off and shutdown still do.
+void keepConsoleBreaksAsKeys();
 #else
 #include <signal.h>
 

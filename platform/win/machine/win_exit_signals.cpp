@@ -1,8 +1,8 @@
 // The exit signals of a Windows console program: the console's control events. Ctrl-C and
-// Ctrl-Break (when the console delivers them as events), the console window closed, the
-// user logging off and the system shutting down all end the program at the next safe point
-// with exit code 0, through the ordinary exit path, as SIGINT, SIGHUP and SIGTERM do on a
-// POSIX host. The handler runs on a thread of its own that Windows starts: it only sets the
+// Ctrl-Break (until the console window is the operator's keyboard), the console window
+// closed, the user logging off and the system shutting down end the program at the next
+// safe point with exit code 0, through the ordinary exit path, as SIGINT, SIGHUP and SIGTERM
+// do on a POSIX host. The handler runs on a thread of its own that Windows starts: it only sets the
 // flag and the event, and the machine's idle wait includes the event.
 #include "platform/host/machine/exit_signals.h"
 
@@ -15,6 +15,7 @@
 namespace {
 
 std::atomic<int> pendingSignal{0};
+std::atomic<bool> breaksAreKeys{false};
 HANDLE stopEvent = nullptr;
 
 // After a close, log-off or shutdown event Windows ends the process as soon as the handler
@@ -31,11 +32,14 @@ int signalOf(DWORD event) {
     }
 }
 
+bool isBreak(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
 BOOL WINAPI noteControlEvent(DWORD event) {
+    if (isBreak(event) && breaksAreKeys.load()) return TRUE;  // handled: nothing happens
     int expected = 0;
     pendingSignal.compare_exchange_strong(expected, signalOf(event));
     if (stopEvent) SetEvent(stopEvent);
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) Sleep(kExitPathMillis);
+    if (!isBreak(event)) Sleep(kExitPathMillis);
     return TRUE;
 }
 
@@ -56,3 +60,5 @@ void clearExitSignal() {
 }
 
 HANDLE exitSignalEvent() { return stopEvent; }
+
+void keepConsoleBreaksAsKeys() { breaksAreKeys.store(true); }

@@ -104,6 +104,7 @@ void runOnHostMachine(int argc, char** argv, ProgramMain program) {
     pc->dos().mapDrivesFromEnvironment();
 
     static std::unique_ptr<ConsoleBackend> console = openConsoleAroundTheLines(*pc);
-    runProgram(*pc, console.get(), dynamic_cast<NoConsole*>(console.get()) != nullptr, argc, argv,
-               program);
+    bool headless = dynamic_cast<NoConsole*>(console.get()) != nullptr;
+    if (!headless) keepConsoleBreaksAsKeys();
+    runProgram(*pc, console.get(), headless, argc, argv, program);
 }
