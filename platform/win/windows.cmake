@@ -73,6 +73,10 @@ file(GLOB TOLVEK_PROGRAM_SOURCES CONFIGURE_DEPENDS
 add_library(tolvek_program OBJECT ${TOLVEK_PROGRAM_SOURCES})
 target_include_directories(tolvek_program PUBLIC ${CMAKE_SOURCE_DIR})
 
-add_executable(tolvek platform/win/main.cpp $<TARGET_OBJECTS:tolvek_program>)
+enable_language(RC)
+add_executable(tolvek platform/win/main.cpp platform/win/tolvek.rc
+  $<TARGET_OBJECTS:tolvek_program>)
 target_link_libraries(tolvek PRIVATE tolvek_platform)
+set_source_files_properties(platform/win/tolvek.rc PROPERTIES COMPILE_DEFINITIONS
+  "TOLVEK_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};TOLVEK_VERSION_MINOR=${PROJECT_VERSION_MINOR}")
 set_target_properties(tolvek PROPERTIES OUTPUT_NAME TOLVEK SUFFIX .EXE)
