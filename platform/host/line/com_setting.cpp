@@ -13,6 +13,12 @@ const int kIrqs[] = {4, 3, 4, 3};
 // A COM port's card can raise IRQ 2 to 7 on the first 8259; 0 and 1 are the timer's and
 // the keyboard's, and there is no second 8259 behind line 2.
 const int kMinIrq = 2, kMaxIrq = 7;
+// fd:N is a descriptor on a POSIX host, a SOCKET handle's value on Windows.
+#ifdef _WIN32
+const long kLargestFd = 0x7FFFFFFF;
+#else
+const long kLargestFd = 1 << 20;
+#endif
 
 std::vector<std::string> splitCommas(const std::string& text) {
     std::vector<std::string> parts;
@@ -26,11 +32,11 @@ std::vector<std::string> splitCommas(const std::string& text) {
 }
 
 bool parseNumber(const std::string& text, int radix, long max, long* out) {
-    if (text.empty() || text.size() > 8) return false;
+    if (text.empty() || text.size() > 10) return false;
     char* end = nullptr;
-    long value = strtol(text.c_str(), &end, radix);
+    long long value = strtoll(text.c_str(), &end, radix);
     if (*end != '\0' || value < 0 || value > max || text[0] == '-' || text[0] == '+') return false;
-    *out = value;
+    *out = long(value);
     return true;
 }
 
@@ -61,8 +67,14 @@ bool parseWiring(const std::string& text, ComSetting* out, std::string* refusal)
     long fd;
     if (text == "none") out->wiring = ComWiring::None;
     else if (text == "stdio") out->wiring = ComWiring::Stdio;
-    else if (text == "pty") out->wiring = ComWiring::Pty;
-    else if (starts("fd:") && parseNumber(rest("fd:"), 10, 1 << 20, &fd)) {
+    else if (text == "pty") {
+#ifdef _WIN32
+        *refusal = "the Windows build has no pseudo-terminals (stdio, fd:N, tcp:, listen: or "
+                   "tty:COMn)";
+        return false;
+#endif
+        out->wiring = ComWiring::Pty;
+    } else if (starts("fd:") && parseNumber(rest("fd:"), 10, kLargestFd, &fd)) {
         out->wiring = ComWiring::Fd;
         out->fd = int(fd);
     } else if (starts("tcp:") && parseHostPort(rest("tcp:"), out, refusal))

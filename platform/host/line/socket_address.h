@@ -2,7 +2,12 @@
 #ifndef TOLVEK_HOST_SOCKET_ADDRESS_H
 #define TOLVEK_HOST_SOCKET_ADDRESS_H
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <netdb.h>
+#endif
 #include <stdint.h>
 
 #include <string>
