@@ -49,6 +49,8 @@ set(TOLVEK_PORTABLE_HOST_SOURCES
   platform/host/line/com_line.cpp
   platform/host/line/com_ports.cpp
   platform/host/line/com_setting.cpp
+  platform/host/line/door32_file.cpp
+  platform/host/line/door32_setting.cpp
   platform/host/line/socket_address.cpp
   platform/host/line/telnet_line.cpp
   platform/host/line/utf8_line.cpp

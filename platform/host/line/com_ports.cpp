@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/host/devices/uart16550.h"
+#include "platform/host/dos/host_files.h"
 #include "platform/host/line/com_line.h"
 #include "platform/host/line/com_setting.h"
+#include "platform/host/line/door32_setting.h"
 #include "platform/host/line/host_lines.h"
 #include "platform/host/line/telnet_line.h"
 #include "platform/host/line/utf8_line.h"
@@ -88,12 +90,16 @@ void removeComPorts(Machine& m) {
         if (slot.machine == &m) clearSlot(slot);
 }
 
+// A door32: value's file is read (and DOOR.SYS written) here, with the other settings, so
+// that a bad one is refused before a listen: port waits. Values are UTF-8 on every host,
+// a DOOR32.SYS path among them.
 bool readComSettingsFromEnvironment(ComSettings* out, std::string* error) {
     for (int com = 1; com <= 4; com++) {
-        std::string name = "TOLVEK_COM" + std::to_string(com);
-        const char* value = getenv(name.c_str());
-        if (!parseComSetting(com, value && *value ? value : "none", &out->port[com - 1], error))
-            return false;
+        std::string name = "TOLVEK_COM" + std::to_string(com), value;
+        if (!hostEnvironment(name.c_str(), &value) || value.empty()) value = "none";
+        ComSetting& port = out->port[com - 1];
+        if (!parseComSetting(com, value, &port, error)) return false;
+        if (!port.door32Path.empty() && !resolveDoor32Setting(com, &port, error)) return false;
     }
     return true;
 }

@@ -69,8 +69,8 @@ bool parseWiring(const std::string& text, ComSetting* out, std::string* refusal)
     else if (text == "stdio") out->wiring = ComWiring::Stdio;
     else if (text == "pty") {
 #ifdef _WIN32
-        *refusal = "the Windows build has no pseudo-terminals (stdio, fd:N, tcp:, listen: or "
-                   "tty:COMn)";
+        *refusal = "the Windows build has no pseudo-terminals (stdio, fd:N, tcp:, listen:, "
+                   "tty:COMn or door32:)";
         return false;
 #endif
         out->wiring = ComWiring::Pty;
@@ -84,6 +84,8 @@ bool parseWiring(const std::string& text, ComSetting* out, std::string* refusal)
     else if (starts("tty:") && text.size() > 4) {
         out->wiring = ComWiring::Tty;
         out->device = rest("tty:");
+    } else if (starts("door32:") && text.size() > 7) {
+        out->door32Path = rest("door32:");
     } else return false;
     return true;
 }
@@ -144,7 +146,7 @@ bool parseComSetting(int comNumber, const std::string& text, ComSetting* out, st
         *error = name + ": " +
                  partFault(parts[0], refusal, "wiring",
                            "none, stdio, fd:N, tcp:HOST:PORT, listen:HOST:PORT, "
-                           "tty:DEVICE or pty");
+                           "tty:DEVICE, pty or door32:PATH");
         return false;
     }
     for (size_t i = 1; i < parts.size(); i++) {
@@ -158,7 +160,7 @@ bool parseComSetting(int comNumber, const std::string& text, ComSetting* out, st
     }
     bool socket = out->wiring == ComWiring::TcpConnect || out->wiring == ComWiring::Listen ||
                   out->wiring == ComWiring::Fd || out->wiring == ComWiring::Stdio;
-    if (out->telnet && !socket) {
+    if (out->telnet && !socket && out->door32Path.empty()) {
         *error = name + ": telnet needs a socket (stdio, fd:, tcp: or listen:)";
         return false;
     }

@@ -1,6 +1,6 @@
 // What a TOLVEK_COMn value asks for: none | stdio | fd:N | tcp:HOST:PORT |
-// listen:HOST:PORT | tty:DEVICE | pty, then options after commas: telnet, paced, clocal,
-// utf8, uart=16450, base=HEX, irq=N, rate=N.
+// listen:HOST:PORT | tty:DEVICE | pty | door32:PATH, then options after commas: telnet,
+// paced, clocal, utf8, uart=16450, base=HEX, irq=N, rate=N.
 #ifndef TOLVEK_HOST_COM_SETTING_H
 #define TOLVEK_HOST_COM_SETTING_H
 
@@ -16,6 +16,9 @@ struct ComSetting {
     std::string host;  // tcp, listen
     uint16_t port = 0;
     std::string device;  // tty
+    // door32: the DOOR32.SYS that names the line; the wiring stays None until the file is
+    // read (door32_setting.h).
+    std::string door32Path;
     bool telnet = false, paced = false, clocal = false, utf8 = false, uart16450 = false;
     uint16_t base = 0;
     int irq = 0;
