@@ -11,13 +11,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "platform/host/console/bios_keys.h"
-#include "platform/host/console/cp437.h"
 #include "tests/support/e2e/child_process.h"
 #include "tests/support/e2e/node_console.h"
 
@@ -31,10 +29,10 @@ const double LINUX_BOUND_SECONDS = 60;
 // sanitizers beside a dozen DOSBoxes a start-up has taken over 5 s.
 const double NODE_START_SECONDS = 30;
 const int DOSBOX_BOUND_SECONDS = 90;
+const double CALLER_WAIT_SECONDS = 40;
 const double TICK_SECONDS = 65536.0 / 1193182.0;
 
 const char* DOSBOX = "/usr/bin/dosbox";
-const size_t STATUS_FIRST_ROW = 23;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,41 +45,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string cutTrailingBlanks(std::string row) {
-    while (!row.empty() && (row.back() == ' ' || row.back() == '\r')) row.pop_back();
-    return row;
-}
-
-std::string utf8FromCp437(const std::string& row) {
-    std::string out;
-    for (unsigned char c : row) cp437::appendUtf8(out, cp437::toUnicode(c));
-    return out;
-}
-
-// Rows of text, cut at line feeds, exactly 25 of them.
-std::vector<std::string> screenRows(const std::string& text, bool cp437Bytes) {
-    std::vector<std::string> rows;
-    std::istringstream in(text);
-    std::string line;
-    while (rows.size() < SCREEN_ROWS && std::getline(in, line)) {
-        line = cutTrailingBlanks(line);
-        rows.push_back(cp437Bytes ? utf8FromCp437(line) : line);
-    }
-    rows.resize(SCREEN_ROWS);
-    return rows;
-}
-
 void sleepSeconds(double s) {
     timespec t{time_t(s), long((s - time_t(s)) * 1e9)};
     nanosleep(&t, nullptr);
-}
-
-CallOutcome prepared(const DriveSetup& setup) {
-    CallOutcome outcome;
-    outcome.keep = std::make_shared<GateDirectory>();
-    outcome.drive = outcome.keep->path();
-    setup(*outcome.keep);
-    return outcome;
 }
 
 // The batch file DOSBox runs: a clear screen as a BBS leaves it, the gate under the key
@@ -144,20 +110,6 @@ void copyInto(const std::string& from, const std::string& to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
-const double CALLER_WAIT_SECONDS = 40;
-
-void playCaller(Caller& caller, const std::vector<CallerStep>& steps) {
-    for (const CallerStep& step : steps) {
-        if (!step.waitFor.empty() && !caller.waitFor(step.waitFor, CALLER_WAIT_SECONDS)) break;
-        if (step.hangUp) {
-            caller.hangUp();
-            return;
-        }
-        caller.type(step.type);
-    }
-    caller.readToEnd(CALLER_WAIT_SECONDS);
-}
-
 // DOSBox's modem takes a call only while DTR is on and drops one that comes too early: the
 // caller tries again until the line stays up and the first bytes arrive.
 std::unique_ptr<Caller> dialDosBoxModem(uint16_t port) {
@@ -208,17 +160,12 @@ void playOperator(NodeConsole& console, const std::vector<ScriptKey>& keys) {
 
 }  // namespace
 
-CallerStep callerTypes(const std::string& waitFor, const std::string& type) {
-    return {waitFor, type, false};
-}
 CallScript remoteCall(std::vector<CallerStep> caller, std::vector<ScriptKey> keys) {
     CallScript script(std::move(keys));
     script.remote = true;
     script.caller = std::move(caller);
     return script;
 }
-
-CallerStep callerHangsUp(const std::string& waitFor) { return {waitFor, "", true}; }
 
 std::vector<ScriptKey> typed(const std::string& text) {
     std::vector<ScriptKey> keys;
@@ -252,29 +199,6 @@ std::vector<ScriptKey> operator+(std::vector<ScriptKey> a, const std::vector<Scr
     return a;
 }
 
-std::string CallOutcome::screenText() const {
-    std::string text;
-    for (const std::string& row : screen) text += row + "\n";
-    return text;
-}
-
-// The status rows' clock readings (the time of day and the login time, "hh:mm") are the
-// moment each run drew them: the two runs start seconds apart, so a minute may turn between
-// them. Those digits alone are taken out of the comparison.
-std::string CallOutcome::comparableScreen() const {
-    static const std::regex clock(R"(\b\d\d:\d\d\b)");
-    std::string text;
-    for (size_t row = 0; row < screen.size(); row++)
-        text += (row >= STATUS_FIRST_ROW ? std::regex_replace(screen[row], clock, "hh:mm")
-                                         : screen[row]) +
-                "\n";
-    return text;
-}
-
-std::string CallOutcome::file(const std::string& relative) const {
-    return readFile(drive + "/" + relative);
-}
-
 std::string dosBoxMissing() {
     if (access(DOSBOX, X_OK) != 0)
         return "dosbox is not installed (scripts/install-deps.sh installs it)";
@@ -290,7 +214,7 @@ std::string dosBoxMissing() {
 // The Linux build with its local console on a socket when there are keys to press (the
 // keys go up it, the screen comes down), else dumped at the exit.
 CallOutcome runOnLinux(const DriveSetup& setup, const CallScript& script) {
-    CallOutcome outcome = prepared(setup);
+    CallOutcome outcome = preparedOutcome(setup);
     const std::string socketPath = outcome.drive + "/console.sock";
     std::map<std::string, std::string> env;
     if (!script.keys.empty()) env["TOLVEK_CONSOLE"] = "socket:" + socketPath;
@@ -318,7 +242,7 @@ CallOutcome runOnLinux(const DriveSetup& setup, const CallScript& script) {
 
 CallOutcome runProgramOnLinux(const DriveSetup& setup, const std::string& program,
                               const std::vector<std::string>& args) {
-    CallOutcome outcome = prepared(setup);
+    CallOutcome outcome = preparedOutcome(setup);
     ChildOptions options;
     options.directory = outcome.drive;
     options.environment = {{"TOLVEK_DRIVE_C", outcome.drive}, {"TOLVEK_CONSOLE", "none"}};
@@ -333,7 +257,7 @@ CallOutcome runProgramOnLinux(const DriveSetup& setup, const std::string& progra
 }
 
 CallOutcome runInDosBox(const DriveSetup& setup, const CallScript& script) {
-    CallOutcome outcome = prepared(setup);
+    CallOutcome outcome = preparedOutcome(setup);
     const std::string& drive = outcome.drive;
     copyInto(TOLVEK_DOS_DIR "/TOLVEK.COM", drive + "/TOLVEK.COM");
     copyInto(TOLVEK_DOS_DIR "/helpers/keys.com", drive + "/KEYS.COM");

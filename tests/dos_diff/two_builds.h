@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/e2e/call_outcome.h"
+#include "tests/support/e2e/caller_steps.h"
 #include "tests/support/e2e/remote_call.h"
 
 // An operator key as the keyboard BIOS hands it out, or a pause before the next one, or a
@@ -32,18 +34,6 @@ ScriptKey waitFor(const std::string& text);  // text in code page 437, at most 2
 std::vector<ScriptKey> answer(const std::string& prompt, const std::string& text);
 std::vector<ScriptKey> operator+(std::vector<ScriptKey> a, const std::vector<ScriptKey>& b);
 
-typedef std::function<void(const GateDirectory&)> DriveSetup;
-
-// What the caller on COM2 does, step by step: waits until the bytes received show a text,
-// then types; or hangs up.
-struct CallerStep {
-    std::string waitFor;
-    std::string type;
-    bool hangUp = false;
-};
-CallerStep callerTypes(const std::string& waitFor, const std::string& type);
-CallerStep callerHangsUp(const std::string& waitFor);
-
 // A call: the operator's keys, and for a remote call (DOOR.SYS on COM2) the caller's steps.
 struct CallScript {
     CallScript(std::vector<ScriptKey> operatorKeys = {}) : keys(std::move(operatorKeys)) {}
@@ -53,21 +43,7 @@ struct CallScript {
     // helper program's command line.
     std::string dosCommand;
     bool remote = false;
-    std::vector<CallerStep> caller;
-};
-
-struct CallOutcome {
-    int exitCode = -1;                     // -1: the run did not end within its bound
-    std::vector<std::string> screen;       // 25 rows in UTF-8, trailing blanks cut
-    std::string screenText() const;        // the rows, each ended by a line feed
-    std::string comparableScreen() const;  // the same with the status rows' clock as hh:mm
-    // The colours: 25 rows of 160 hex digits, each ended by a line feed; empty where the
-    // run could not tell them (a Linux run without keys dumps text only).
-    std::string colours;
-    std::string file(const std::string& relative) const;  // a file of drive C: after the run
-    std::string received;                                 // every byte the caller received
-    std::string drive;  // the drive's directory (kept until the outcome goes)
-    std::shared_ptr<GateDirectory> keep;
+    std::vector<CallerStep> caller;  // what the caller on COM2 does
 };
 
 // Empty when DOSBox can run the calls, else why not.
