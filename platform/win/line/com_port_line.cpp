@@ -99,13 +99,24 @@ public:
         }
         readModem();
     }
+    // The bytes on their way are the write buffer's, apart from the queue, which the
+    // program's sends may grow (and move) meanwhile.
     void flushOutput() override {
-        while (connected_ && finishWrite() && !output_.empty()) {
-            writing_ = DWORD(output_.size());
+        while (connected_ && finishWrite()) {
+            if (writeStart_ == writeEnd_) {
+                if (output_.empty()) return;
+                writeStart_ = 0;
+                writeEnd_ = DWORD(output_.take(writeBuffer_, sizeof writeBuffer_));
+            }
             write_.start();
             DWORD n = 0;
-            if (WriteFile(port_, output_.data(), writing_, &n, &write_.overlapped)) continue;
-            if (GetLastError() != ERROR_IO_PENDING) return hangUp();
+            if (WriteFile(port_, writeBuffer_ + writeStart_, writeEnd_ - writeStart_, &n,
+                          &write_.overlapped)) {
+                write_.busy = false;
+                writeStart_ += n;
+                continue;
+            }
+            if (GetLastError() != ERROR_IO_PENDING) hangUp();
             return;  // its event wakes the idle wait
         }
     }
@@ -116,7 +127,9 @@ public:
     void send(const uint8_t* bytes, size_t count) override {
         if (connected_) output_.append(bytes, count);
     }
-    size_t outputQueued() const override { return connected_ ? output_.size() : 0; }
+    size_t outputQueued() const override {
+        return connected_ ? output_.size() + (writeEnd_ - writeStart_) : 0;
+    }
     bool hasBitTime() const override { return true; }
     unsigned presetBitsPerSecond() const override { return preset_; }
     ModemLines modemLines() override {
@@ -142,8 +155,7 @@ public:
     void finish(int timeoutMillis) override {
         DWORD start = GetTickCount();
         flushOutput();
-        while (connected_ && (write_.busy || !output_.empty()) &&
-               int(GetTickCount() - start) < timeoutMillis) {
+        while (connected_ && outputQueued() > 0 && int(GetTickCount() - start) < timeoutMillis) {
             WaitForSingleObject(write_.overlapped.hEvent, 10);
             flushOutput();
         }
@@ -167,7 +179,7 @@ private:
         input_.append(readBuffer_, n);
         return true;
     }
-    // A write that has completed takes its bytes off the queue; false while one is on its way.
+    // A write that has completed is done with its bytes; false while one is on its way.
     bool finishWrite() {
         if (!write_.busy) return true;
         if (!write_.done()) return false;
@@ -178,7 +190,7 @@ private:
             hangUp();
             return false;
         }
-        output_.drop(n);
+        writeStart_ += n;
         return true;
     }
     void armCommEvent() {
@@ -217,7 +229,8 @@ private:
     Pending commEvent_, write_, read_;
     DWORD commMask_ = 0;
     uint8_t readBuffer_[kReadBlock];
-    DWORD writing_ = 0;
+    uint8_t writeBuffer_[4096];
+    DWORD writeStart_ = 0, writeEnd_ = 0;  // what of it is still to be written
     ModemLines modem_;
     ByteQueue input_{kInputLimit};
     ByteQueue output_{kOutputLimit};
