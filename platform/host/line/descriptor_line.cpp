@@ -57,7 +57,7 @@ void DescriptorLine::restore(const Descriptor& d) {
 // The input is watched for the peer's going even while the queue is full: a hang-up wakes
 // the idle wait whatever is still unread.
 void DescriptorLine::addWaits(WaitSet& waits) {
-    if (!connected_) return;
+    if (!connected()) return;
     short in = short(POLLRDHUP | (input_.room() > 0 ? POLLIN : 0));
     bool wantOut = !output_.empty();
     if (inFd_ == outFd_) {
@@ -83,7 +83,7 @@ long DescriptorLine::writeSome(const uint8_t* bytes, size_t size) {
 // is asked of the descriptor then.
 void DescriptorLine::readInput() {
     uint8_t buffer[kReadBlock];
-    while (connected_ && input_.room() > 0) {
+    while (connected() && input_.room() > 0) {
         long n = readSome(buffer, input_.room() < kReadBlock ? input_.room() : kReadBlock);
         if (n > 0) {
             input_.append(buffer, size_t(n));
@@ -94,7 +94,7 @@ void DescriptorLine::readInput() {
         if (n == 0 && in_.terminal && !terminalHungUp(inFd_)) return;
         hangUp();  // end of file, reset, or the terminal's hang-up (EIO)
     }
-    if (connected_ && peerGone()) hangUp();
+    if (connected() && peerGone()) hangUp();
 }
 
 // The peer closed or reset a socket, closed a pipe's far end, or hung up a terminal, with
@@ -112,7 +112,7 @@ bool DescriptorLine::terminalHungUp(int fd) {
 }
 
 void DescriptorLine::flushOutput() {
-    while (connected_ && !output_.empty()) {
+    while (connected() && !output_.empty()) {
         long n = writeSome(output_.data(), output_.size());
         if (n > 0) {
             output_.drop(size_t(n));
@@ -124,30 +124,11 @@ void DescriptorLine::flushOutput() {
     }
 }
 
-// Once the caller is gone, bytes for it go nowhere, as into a modem without carrier.
-size_t DescriptorLine::sendRoom() const { return connected_ ? output_.room() : kOutputLimit; }
-
-void DescriptorLine::send(const uint8_t* bytes, size_t count) {
-    if (connected_) output_.append(bytes, count);
-}
-
-ModemLines DescriptorLine::modemLines() {
-    ModemLines lines;
-    lines.dcd = connected_;
-    return lines;
-}
-
-void DescriptorLine::hangUp() {
-    connected_ = false;
-    output_.clear();
-    input_.clear();
-}
-
 void DescriptorLine::finish(int timeoutMillis) {
-    for (int waited = 0; connected_ && !output_.empty() && waited < timeoutMillis; waited += 10) {
+    for (int waited = 0; connected() && !output_.empty() && waited < timeoutMillis; waited += 10) {
         flushOutput();
         pollfd p{outFd_, POLLOUT, 0};
-        if (connected_ && !output_.empty()) poll(&p, 1, 10);
+        if (connected() && !output_.empty()) poll(&p, 1, 10);
     }
     flushOutput();
 }

@@ -13,10 +13,9 @@
 
 #include <termios.h>
 
-#include "platform/host/line/byte_queue.h"
-#include "platform/host/line/line_backend.h"
+#include "platform/host/line/queued_line.h"
 
-class DescriptorLine : public LineBackend {
+class DescriptorLine : public QueuedLine {
 public:
     // ownsDescriptors: closed on destruction. Descriptors that are not sockets are made
     // non-blocking, terminals raw (flags and modes are restored on destruction).
@@ -26,28 +25,10 @@ public:
     void addWaits(WaitSet& waits) override;
     void readInput() override;
     void flushOutput() override;
-    size_t inputWaiting() const override { return input_.size(); }
-    size_t takeInput(uint8_t* out, size_t max) override { return input_.take(out, max); }
-    void dropInput() override { input_.clear(); }
-    size_t sendRoom() const override;
-    void send(const uint8_t* bytes, size_t count) override;
-    size_t outputQueued() const override { return connected_ ? output_.size() : 0; }
-    ModemLines modemLines() override;
     void finish(int timeoutMillis) override;
 
-    bool connected() const { return connected_; }
     int inputDescriptor() const { return inFd_; }
     int outputDescriptor() const { return outFd_; }
-
-    // The host reads this far ahead of the UART, so that the end of a caller's burst, and a
-    // hang-up behind it, is seen while the program still takes the burst at the line's rate;
-    // past it (and the kernel's own buffer) the caller is held back.
-    static const size_t kInputLimit = 262144;
-    static const size_t kReadBlock = 16384;
-    static const size_t kOutputLimit = 65536;
-
-protected:
-    void hangUp();
 
 private:
     struct Descriptor {
@@ -69,9 +50,6 @@ private:
     int inFd_, outFd_;
     bool owns_;
     Descriptor in_, out_;
-    bool connected_ = true;
-    ByteQueue input_{kInputLimit};
-    ByteQueue output_{kOutputLimit};
 };
 
 #endif

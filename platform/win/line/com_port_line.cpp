@@ -7,16 +7,13 @@
 // is not passed on to the port.
 #include <windows.h>
 
-#include "platform/host/line/byte_queue.h"
+#include "platform/host/line/queued_line.h"
 #include "platform/win/line/win_error_text.h"
 #include "platform/win/line/win_lines.h"
 
 namespace {
 
 const int64_t kModemPollMicros = 50000;
-const size_t kInputLimit = 262144;
-const size_t kOutputLimit = 65536;
-const DWORD kReadBlock = 16384;
 const DWORD kCommEvents = EV_RXCHAR | EV_RLSD | EV_CTS | EV_DSR | EV_RING | EV_ERR;
 
 BYTE parityOf(Parity p) {
@@ -56,7 +53,7 @@ struct Pending {
     }
 };
 
-class ComPortLine : public LineBackend {
+class ComPortLine : public QueuedLine {
 public:
     ComPortLine(HANDLE port, bool owns, bool clocal, unsigned preset)
         : port_(port), owns_(owns), clocal_(clocal), preset_(preset) {}
@@ -76,7 +73,7 @@ public:
     }
 
     void addWaits(WaitSet& waits) override {
-        if (!connected_) return;
+        if (!connected()) return;
         armCommEvent();
         if (commEvent_.busy) waits.addObject(commEvent_.overlapped.hEvent);
         if (read_.busy) waits.addObject(read_.overlapped.hEvent);
@@ -86,7 +83,7 @@ public:
     // (wine's) stays so, into the line's buffer, and its event wakes the idle wait.
     void readInput() override {
         takeCommEvent();
-        while (connected_ && finishRead() && input_.room() > 0) {
+        while (connected() && finishRead() && input_.room() > 0) {
             DWORD want = DWORD(input_.room() < kReadBlock ? input_.room() : kReadBlock), n = 0;
             read_.start();
             if (!ReadFile(port_, readBuffer_, want, &n, &read_.overlapped)) {
@@ -102,7 +99,7 @@ public:
     // The bytes on their way are the write buffer's, apart from the queue, which the
     // program's sends may grow (and move) meanwhile.
     void flushOutput() override {
-        while (connected_ && finishWrite()) {
+        while (connected() && finishWrite()) {
             if (writeStart_ == writeEnd_) {
                 if (output_.empty()) return;
                 writeStart_ = 0;
@@ -120,21 +117,14 @@ public:
             return;  // its event wakes the idle wait
         }
     }
-    size_t inputWaiting() const override { return input_.size(); }
-    size_t takeInput(uint8_t* out, size_t max) override { return input_.take(out, max); }
-    void dropInput() override { input_.clear(); }
-    size_t sendRoom() const override { return connected_ ? output_.room() : kOutputLimit; }
-    void send(const uint8_t* bytes, size_t count) override {
-        if (connected_) output_.append(bytes, count);
-    }
     size_t outputQueued() const override {
-        return connected_ ? output_.size() + (writeEnd_ - writeStart_) : 0;
+        return connected() ? output_.size() + (writeEnd_ - writeStart_) : 0;
     }
     bool hasBitTime() const override { return true; }
     unsigned presetBitsPerSecond() const override { return preset_; }
     ModemLines modemLines() override {
         ModemLines lines = modem_;
-        lines.dcd = connected_ && (clocal_ || modem_.dcd);
+        lines.dcd = connected() && (clocal_ || modem_.dcd);
         return lines;
     }
     void setModemOutputs(bool dtr, bool rts) override {
@@ -155,13 +145,13 @@ public:
     void finish(int timeoutMillis) override {
         DWORD start = GetTickCount();
         flushOutput();
-        while (connected_ && outputQueued() > 0 && int(GetTickCount() - start) < timeoutMillis) {
+        while (connected() && outputQueued() > 0 && int(GetTickCount() - start) < timeoutMillis) {
             WaitForSingleObject(write_.overlapped.hEvent, 10);
             flushOutput();
         }
     }
     int64_t nextDeadline(int64_t now) override {
-        return connected_ ? now + kModemPollMicros : INT64_MAX;
+        return connected() ? now + kModemPollMicros : INT64_MAX;
     }
 
 private:
@@ -216,24 +206,15 @@ private:
         modem_.dsr = status & MS_DSR_ON;
         modem_.ri = status & MS_RING_ON;
     }
-    void hangUp() {
-        connected_ = false;
-        input_.clear();
-        output_.clear();
-    }
-
     HANDLE port_;
     bool owns_, clocal_;
     unsigned preset_;
-    bool connected_ = true;
     Pending commEvent_, write_, read_;
     DWORD commMask_ = 0;
     uint8_t readBuffer_[kReadBlock];
     uint8_t writeBuffer_[4096];
     DWORD writeStart_ = 0, writeEnd_ = 0;  // what of it is still to be written
     ModemLines modem_;
-    ByteQueue input_{kInputLimit};
-    ByteQueue output_{kOutputLimit};
 };
 
 std::wstring widePath(const std::string& utf8) {

@@ -58,7 +58,7 @@ WinsockLine::~WinsockLine() {
 // first; a read event is posted again only after a read, so a full input queue does not
 // keep waking the wait, while a close still does.
 void WinsockLine::addWaits(WaitSet& waits) {
-    if (connected_) waits.addObject(event_);
+    if (connected()) waits.addObject(event_);
 }
 
 void WinsockLine::takeNetworkEvents() {
@@ -71,10 +71,10 @@ void WinsockLine::takeNetworkEvents() {
 }
 
 void WinsockLine::readInput() {
-    if (!connected_) return;
+    if (!connected()) return;
     takeNetworkEvents();
     char buffer[kReadBlock];
-    while (connected_ && input_.room() > 0) {
+    while (connected() && input_.room() > 0) {
         size_t want = input_.room() < kReadBlock ? input_.room() : kReadBlock;
         int n = recv(socket_, buffer, int(want), 0);
         if (n > 0) {
@@ -87,7 +87,7 @@ void WinsockLine::readInput() {
 }
 
 void WinsockLine::flushOutput() {
-    while (connected_ && !output_.empty()) {
+    while (connected() && !output_.empty()) {
         int n = ::send(socket_, reinterpret_cast<const char*>(output_.data()), int(output_.size()),
                        0);
         if (n > 0) {
@@ -99,29 +99,10 @@ void WinsockLine::flushOutput() {
     }
 }
 
-// Once the caller is gone, bytes for him go nowhere, as into a modem without carrier.
-size_t WinsockLine::sendRoom() const { return connected_ ? output_.room() : kOutputLimit; }
-
-void WinsockLine::send(const uint8_t* bytes, size_t count) {
-    if (connected_) output_.append(bytes, count);
-}
-
-ModemLines WinsockLine::modemLines() {
-    ModemLines lines;
-    lines.dcd = connected_;
-    return lines;
-}
-
-void WinsockLine::hangUp() {
-    connected_ = false;
-    output_.clear();
-    input_.clear();
-}
-
 void WinsockLine::finish(int timeoutMillis) {
     DWORD start = GetTickCount();
     flushOutput();
-    while (connected_ && !output_.empty() && int(GetTickCount() - start) < timeoutMillis) {
+    while (connected() && !output_.empty() && int(GetTickCount() - start) < timeoutMillis) {
         WaitForSingleObject(event_, 10);
         takeNetworkEvents();
         flushOutput();

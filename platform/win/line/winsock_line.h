@@ -12,10 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/line/byte_queue.h"
-#include "platform/host/line/line_backend.h"
+#include "platform/host/line/queued_line.h"
 
-class WinsockLine : public LineBackend {
+class WinsockLine : public QueuedLine {
 public:
     // ownsSocket: closed when the line goes; a socket the BBS handed over as it is stays
     // open for the BBS, put back in blocking mode without our event on it. On failure
@@ -26,32 +25,15 @@ public:
     void addWaits(WaitSet& waits) override;
     void readInput() override;
     void flushOutput() override;
-    size_t inputWaiting() const override { return input_.size(); }
-    size_t takeInput(uint8_t* out, size_t max) override { return input_.take(out, max); }
-    void dropInput() override { input_.clear(); }
-    size_t sendRoom() const override;
-    void send(const uint8_t* bytes, size_t count) override;
-    size_t outputQueued() const override { return connected_ ? output_.size() : 0; }
-    ModemLines modemLines() override;
     void finish(int timeoutMillis) override;
-
-    // As the descriptor line of a POSIX host: the read-ahead that lets a hang-up behind a
-    // burst be seen while the program still takes the burst, and the output bound.
-    static const size_t kInputLimit = 262144;
-    static const size_t kReadBlock = 16384;
-    static const size_t kOutputLimit = 65536;
 
 private:
     WinsockLine(SOCKET socket, bool ownsSocket, WSAEVENT event);
     void takeNetworkEvents();
-    void hangUp();
 
     SOCKET socket_;
     bool owns_;
     WSAEVENT event_;
-    bool connected_ = true;
-    ByteQueue input_{kInputLimit};
-    ByteQueue output_{kOutputLimit};
 };
 
 // Winsock started for the process (once); false with the reason.
