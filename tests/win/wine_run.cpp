@@ -8,43 +8,26 @@
 #include <unistd.h>
 
 #include "tests/support/e2e/child_process.h"
+#include "tests/support/e2e/command_output.h"
 #include "tests/support/e2e/monotonic_seconds.h"
 
 namespace {
 
-const char WINE[] = "/usr/bin/wine";
-// The first start makes the prefix: a few seconds alone, far more beside a busy suite.
-const double PREFIX_BOUND_SECONDS = 300;
+const char SHELL[] = "/bin/sh";
 
-int runToEnd(const std::string& program, const std::vector<std::string>& arguments,
-             double boundSeconds) {
-    ChildOptions options;
-    options.input = options.output = options.errors = ChildOptions::DEV_NULL;
-    options.closeFrom = 3;
-    pid_t pid = startChild(program, arguments, options);
-    if (pid < 0) return -1;
-    double until = monotonicSeconds() + boundSeconds;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (monotonicSeconds() > until) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        usleep(20000);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+std::string quotedForShell(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
 }
 
 // Once a test process: the prefix is made (or found made) and its wineserver up.
 std::string bringPrefixUp() {
-    if (access(WINE, X_OK) != 0)
-        return "wine is not installed (scripts/install-deps.sh installs it)";
-    int status = runToEnd("/bin/sh", {"sh", TOLVEK_WINE_PREFIX_SCRIPT, "up", TOLVEK_WINE_PREFIX},
-                          PREFIX_BOUND_SECONDS);
+    int status = -1;
+    std::string said = commandOutput(wineCommand("up") + " </dev/null 2>&1", &status);
+    if (said.find("wine is not installed") != std::string::npos) return said;
     if (status != 0)
-        return std::string("the wine prefix ") + TOLVEK_WINE_PREFIX +
-               " could not be made (see its .log beside it)";
+        return std::string("the wine prefix ") + TOLVEK_WINE_PREFIX + " could not be made: " + said;
     return "";
 }
 
@@ -58,7 +41,7 @@ std::string wineMissing() {
 std::string windowsProgramsMissing(const std::vector<std::string>& programs) {
     for (const std::string& program : programs)
         if (access(program.c_str(), R_OK) != 0)
-            return program + " is not built (it needs mingw-w64: scripts/install-deps.sh)";
+            return program + " is not built (the Windows build needs mingw-w64)";
     return wineMissing();
 }
 
@@ -69,19 +52,9 @@ std::string windowsPath(const std::string& hostPath) {
     return path;
 }
 
-std::map<std::string, std::string> wineEnvironment() {
-    return {{"WINEPREFIX", TOLVEK_WINE_PREFIX},
-            {"WINEDEBUG", "-all"},
-            {"WINEDLLOVERRIDES", "winemenubuilder.exe=d;mscoree=d;mshtml=d"}};
-}
-
-std::vector<std::string> wineUnsetEnvironment() { return {"DISPLAY", "WAYLAND_DISPLAY"}; }
-
-std::string wineShellPrefix() {
-    std::string line = "env";
-    for (const std::string& name : wineUnsetEnvironment()) line += " -u " + name;
-    for (const auto& [name, value] : wineEnvironment()) line += " " + name + "='" + value + "'";
-    return line + " " + WINE;
+std::string wineCommand(const std::string& action) {
+    return std::string("sh ") + quotedForShell(TOLVEK_WINE_SCRIPT) + " " + action + " " +
+           quotedForShell(TOLVEK_WINE_PREFIX);
 }
 
 WineProcess::WineProcess(const std::string& program, const std::vector<std::string>& arguments,
@@ -91,15 +64,13 @@ WineProcess::WineProcess(const std::string& program, const std::vector<std::stri
     if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) return;
     ChildOptions options;
     options.directory = directory;
-    options.environment = wineEnvironment();
-    for (const auto& [name, value] : env) options.environment[name] = value;
-    options.unset = wineUnsetEnvironment();
+    options.environment = env;
     options.input = options.output = options.errors = slave;
     options.closeFrom = 3;
     options.newSession = true;
-    std::vector<std::string> argv{"wine", program};
+    std::vector<std::string> argv{"sh", TOLVEK_WINE_SCRIPT, "run", TOLVEK_WINE_PREFIX, program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    pid_ = startChild(WINE, argv, options);
+    pid_ = startChild(SHELL, argv, options);
     close(slave);
     reader_ = std::thread([this] { drain(); });
 }

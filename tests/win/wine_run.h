@@ -1,8 +1,7 @@
-// The Windows programs of the tests, run under wine: the test run's prefix (made once by
-// wine-prefix.sh in the build directory, its wineserver kept up so that a start takes a
-// fraction of a second), the environment every run gets (no X, no dialogs, no debug
-// chatter), the Windows names of host paths, and a run on a pseudo-terminal of its own, as a
-// console program wants one.
+// The Windows programs of the tests, run under wine by wine.sh: the test run's prefix (made
+// once in the build directory, its wineserver kept up so that a start takes a fraction of a
+// second; no X, no dialogs, no debug chatter), the Windows names of host paths, and a run on
+// a pseudo-terminal of its own, as a console program wants one.
 #ifndef TOLVEK_TESTS_WIN_WINE_RUN_H
 #define TOLVEK_TESTS_WIN_WINE_RUN_H
 
@@ -24,11 +23,9 @@ std::string windowsProgramsMissing(const std::vector<std::string>& programs);
 // A host path as the Windows programs see it: wine's drive Z: is the host's root.
 std::string windowsPath(const std::string& hostPath);
 
-// What every wine run gets over the test's own environment, and what it takes out of it.
-std::map<std::string, std::string> wineEnvironment();
-std::vector<std::string> wineUnsetEnvironment();
-// The same as a shell's assignments, for a command line run in a terminal (tmux).
-std::string wineShellPrefix();
+// The shell command of tests/win/wine.sh for an action on the test run's prefix ("up",
+// "down", or "run" followed by a program), for a command line run in a terminal (tmux).
+std::string wineCommand(const std::string& action);
 
 // A Windows program under wine on a pseudo-terminal of its own (its input and output, read
 // and kept), in a session of its own: what it starts (the launcher's door) ends with it.
