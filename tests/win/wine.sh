@@ -7,7 +7,7 @@
 #   sh wine.sh run PREFIX PROGRAM [ARGUMENT...]
 #                                     runs a Windows program there (the prefix brought up
 #                                     first if need be) and exits with its exit code; 77 (a
-#                                     skipped test) when wine or the program is missing
+#                                     skipped test) when wine or the program (a path) is missing
 #   sh wine.sh down PREFIX            ends that wineserver and every program still in the prefix
 # No X: only console programs run here; the overrides keep the desktop integration and the
 # Mono and Gecko installers (dialogs that would wait for a person) out of the prefix.
@@ -41,10 +41,15 @@ up() {
 case $action in
 up) up ;;
 run)
-    if [ ! -f "${1:?a program to run}" ]; then
-        echo "$1 is not built (it needs mingw-w64: scripts/install-deps.sh installs it)"
-        exit 77
-    fi
+    # A program named by its path is one of the build's; a bare name (cmd) is wine's own.
+    case ${1:?a program to run} in
+    */*)
+        if [ ! -f "$1" ]; then
+            echo "$1 is not built (it needs mingw-w64: scripts/install-deps.sh installs it)"
+            exit 77
+        fi
+        ;;
+    esac
     up
     exec wine "$@"
     ;;

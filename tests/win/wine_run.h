@@ -26,6 +26,8 @@ std::string windowsPath(const std::string& hostPath);
 // The shell command of tests/win/wine.sh for an action on the test run's prefix ("up",
 // "down", or "run" followed by a program), for a command line run in a terminal (tmux).
 std::string wineCommand(const std::string& action);
+// wineCommand("run"): what a Windows program's command line in a terminal starts with.
+inline std::string wineShellPrefix() { return wineCommand("run"); }
 
 // A Windows program under wine on a pseudo-terminal of its own (its input and output, read
 // and kept), in a session of its own: what it starts (the launcher's door) ends with it.
