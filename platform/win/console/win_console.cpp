@@ -22,6 +22,14 @@ const DWORD kRecordsPerRead = 32;
 // edit (a selection made with the mouse would hold up every write to the console, and the
 // program with it).
 const DWORD kInputMode = ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT;
+const uint8_t kBlankAttribute = 0x07;  // light grey on black, as DOS clears a screen
+
+void blankCells(uint8_t (&cells)[SCREEN_ROWS * SCREEN_COLUMNS * 2]) {
+    for (size_t i = 0; i < sizeof cells; i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = kBlankAttribute;
+    }
+}
 
 class WinConsole : public ConsoleBackend {
 public:
@@ -64,10 +72,7 @@ private:
 const DWORD kStandardHandles[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
 
 WinConsole::WinConsole(const OperatorConsole& found) : operator_(found) {
-    for (size_t i = 0; i < sizeof cells_; i += 2) {
-        cells_[i] = ' ';
-        cells_[i + 1] = 0x07;
-    }
+    blankCells(cells_);
     image_ = ScreenImage{cells_, 0, 0, true};
 }
 
@@ -195,10 +200,7 @@ void WinConsole::suspend() {
     if (ended_ || suspended_) return;
     tone_.set(0, false);
     uint8_t blank[SCREEN_ROWS * SCREEN_COLUMNS * 2];
-    for (size_t i = 0; i < sizeof blank; i += 2) {
-        blank[i] = ' ';
-        blank[i + 1] = 0x07;
-    }
+    blankCells(blank);
     screen_.draw(ScreenImage{blank, 0, 0, true});
     SetConsoleMode(operator_.input, operator_.inputMode);
     handStandardHandles(true);
