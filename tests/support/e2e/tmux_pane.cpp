@@ -63,6 +63,14 @@ std::string shellQuote(const std::string& text) {
     return quoted + "'";
 }
 
+std::vector<std::string> rowsOf(const std::string& screen) {
+    std::vector<std::string> rows;
+    for (size_t start = 0, end; (end = screen.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        rows.push_back(screen.substr(start, end - start));
+    return rows;
+}
+
 TmuxPane::TmuxPane(int columns, int rows) { open(columns, rows, "env PS1=\"$ \" /bin/sh"); }
 
 TmuxPane::TmuxPane(int columns, int rows, const std::string& command) {

@@ -36,5 +36,7 @@ private:
 };
 
 std::string shellQuote(const std::string& text);
+// A pane's text as its rows, top down.
+std::vector<std::string> rowsOf(const std::string& screen);
 
 #endif

@@ -12,14 +12,6 @@ namespace {
 
 const std::string kDemo = CONSOLE_DEMO_BINARY;
 
-std::vector<std::string> rowsOf(const std::string& screen) {
-    std::vector<std::string> rows;
-    for (size_t start = 0, end; (end = screen.find('\n', start)) != std::string::npos;
-         start = end + 1)
-        rows.push_back(screen.substr(start, end - start));
-    return rows;
-}
-
 struct KeyCase {
     const char* tmuxName;
     const char* shown;  // "key SCAN CHAR" as the demo prints int 16h's AH and AL
