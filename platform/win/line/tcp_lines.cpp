@@ -51,16 +51,20 @@ SOCKET bindWinListener(const std::string& host, uint16_t port, std::string* erro
     return s;
 }
 
-// Sleeps until a caller knocks (true) or a stop signal has come (false).
+// Sleeps until a caller knocks (true) or a stop signal has come (false): the wait is on the
+// listener's accept event and on the stop signals' event (looked at every so often where
+// there is none).
 bool waitForKnock(SOCKET listener) {
     WSAEVENT knock = WSACreateEvent();
     if (knock == WSA_INVALID_EVENT || WSAEventSelect(listener, knock, FD_ACCEPT) != 0) {
         if (knock != WSA_INVALID_EVENT) WSACloseEvent(knock);
         return !exitSignalPending();  // accept() blocks, or reports what is wrong
     }
+    HANDLE objects[2] = {knock, exitSignalEvent()};
+    DWORD count = objects[1] ? 2 : 1, bound = objects[1] ? INFINITE : kStopCheckMillis;
     bool knocked = false;
     while (!knocked && !exitSignalPending())
-        knocked = WaitForSingleObject(knock, kStopCheckMillis) == WAIT_OBJECT_0;
+        knocked = WaitForMultipleObjects(count, objects, FALSE, bound) == WAIT_OBJECT_0;
     WSAEventSelect(listener, nullptr, 0);
     WSACloseEvent(knock);
     return knocked;
