@@ -1,7 +1,7 @@
 #include "platform/testing/test_console.h"
 
 bool TestConsole::takeKey(KeyStroke* key) {
-    if (keys_.empty()) return false;
+    if (suspended_ || keys_.empty()) return false;  // a lent console is not read
     *key = keys_.front();
     keys_.pop_front();
     return true;

@@ -15,11 +15,18 @@ public:
     size_t waiting() const { return keys_.size(); }
     int presents() const { return presents_; }
     bool wasShutDown() const { return shutDown_; }
+    bool suspended() const { return suspended_; }
+    int resumes() const { return resumes_; }
 
     void present(const ScreenImage&) override { presents_++; }
     bool takeKey(KeyStroke* key) override;
     void tone(unsigned, bool) override {}
     void shutdown(const ScreenImage&) override { shutDown_ = true; }
+    void suspend() override { suspended_ = true; }
+    void resume() override {
+        suspended_ = false;
+        resumes_++;
+    }
     void addWaits(WaitSet&) override {}
     void service(int64_t) override {}
     int64_t nextDeadline() override { return INT64_MAX; }
@@ -28,6 +35,8 @@ private:
     std::deque<KeyStroke> keys_;
     int presents_ = 0;
     bool shutDown_ = false;
+    bool suspended_ = false;
+    int resumes_ = 0;
 };
 
 #endif

@@ -179,6 +179,10 @@ size_t TestMachine::keysWaiting() const {
     return impl_->console.waiting() + size_t(impl_->machine->keyboard().size());
 }
 
+bool TestMachine::consoleSuspended() const { return impl_->console.suspended(); }
+
+int TestMachine::consoleResumes() const { return impl_->console.resumes(); }
+
 // ---- script ----
 
 void TestMachine::at(double secondsSinceStart, std::function<void()> action) {

@@ -65,6 +65,10 @@ public:
     void typeText(const std::string& text);              // each character a key; '\r' is Enter
     void pressCtrlBreak();
     size_t keysWaiting() const;
+    // The console lent to a child program that uses it itself, and how often it was taken
+    // back.
+    bool consoleSuspended() const;
+    int consoleResumes() const;
 
     // ---- script: actions at virtual times or on conditions, run at safe points ----
     void at(double secondsSinceStart, std::function<void()> action);
