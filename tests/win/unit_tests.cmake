@@ -7,8 +7,9 @@
 #
 # Left out, as they need POSIX: unit/gate/access_list_race_test.cpp (fork),
 # machine/exit_path_test.cpp (descriptor waits), machine/safe_point_test.cpp (pipes), the
-# DOS layer's command interpreter tests (a pty), the COM settings' table (it has the pty
-# wiring, which the Windows build refuses), the line backends', hang-up,
+# command interpreter's tests on a pty (dos/command_interpreter_test.cpp), the COM
+# settings' table (it has the pty wiring, which the Windows build refuses), the line
+# backends', hang-up,
 # telnet and UTF-8 tests (sockets), the consoles' tests (the tty console's viewport too:
 # the Windows console is tested under wine by console_test.cpp) and the console client's.
 
@@ -72,6 +73,7 @@ set(WIN_UNIT_bios_SOURCES
   unit/platform/host/bios/video_bios_test.cpp)
 
 set(WIN_UNIT_dos_SOURCES
+  unit/platform/host/dos/command_interpreter_status_test.cpp
   unit/platform/host/dos/dos_devices_test.cpp
   unit/platform/host/dos/dos_paths_test.cpp
   unit/platform/host/dos/dos_streams_test.cpp)
