@@ -31,7 +31,7 @@ for file in TOLVEK.CNF DOOR.SYS WELCOME.TXT WELCOME.TXTG; do
 done
 crlf "$here/doc/windows/DEMO.BAT" "$top/DEMO/DEMO.BAT"
 # The manual page as plain text: no bold or underline by overstriking.
-groff -man -Tascii -P-c -P-b -P-u -P-o "$here/doc/tolvek.1" 2>/dev/null >"$stage/TOLVEK.1.TXT"
+groff -man -rHY=0 -Tascii -P-c -P-b -P-u -P-o "$here/doc/tolvek.1" 2>/dev/null >"$stage/TOLVEK.1.TXT"
 crlf "$stage/TOLVEK.1.TXT" "$top/TOLVEK.TXT"
 
 # Fixed times and order, so that the same sources give the same zip.
