@@ -34,9 +34,8 @@ void writeGate(const GateDirectory& gate, const DropFile& drop) {
 // foreground group: the shell traps it, so that it lives on to write the code, and wine,
 // which turns it into the console's Ctrl-C event, gets it as it comes.
 std::string gateCommand(const GateDirectory& gate, const std::string& settings) {
-    return "trap : INT; cd " + quoted(gate.path()) + " && " + settings + " " +
-           wineShellPrefix() + " " + quoted(TOLVEK_WINDOWS_BINARY) +
-           " TOLVEK.CNF; echo $? > exit.code";
+    return "trap : INT; cd " + quoted(gate.path()) + " && " + settings + " " + wineShellPrefix() +
+           " " + quoted(TOLVEK_WINDOWS_BINARY) + " TOLVEK.CNF; echo $? > exit.code";
 }
 
 // The exit code once the gate has ended, or "" when it is still running after the bound.

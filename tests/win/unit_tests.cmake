@@ -13,7 +13,7 @@
 # telnet and UTF-8 tests (sockets), the consoles' tests (the tty console's viewport too:
 # the Windows console is tested under wine by console_test.cpp) and the console client's.
 
-set(WIN_UNIT_TESTS gate session serial term util shared machine devices bios dos line)
+set(WIN_UNIT_TESTS gate session serial term util shared machine devices bios dos line winclock)
 
 set(WIN_UNIT_gate_PROGRAM ON)
 set(WIN_UNIT_gate_SOURCES
@@ -80,3 +80,7 @@ set(WIN_UNIT_dos_SOURCES
 
 set(WIN_UNIT_line_SOURCES
   unit/platform/host/line/com_slots_test.cpp)
+
+# Windows only: the Windows build's clock (win/unit/, not built on Linux).
+set(WIN_UNIT_winclock_SOURCES
+  win/unit/win_clock_test.cpp)
