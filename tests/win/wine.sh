@@ -33,8 +33,12 @@ up() {
         wine wineboot --init </dev/null >"$prefix.log" 2>&1 9>&-
         wineserver -w 9>&-
     fi
-    # Fails when a server runs already: that one serves.
-    wineserver -p30 2>/dev/null 9>&- || :
+    # Fails when a server runs already: that one serves. A new one gets wine's services
+    # (started by the first program) here, on nothing of a test's: they outlive the program
+    # that starts them, and a test whose output they held would wait for them to end.
+    if wineserver -p30 2>/dev/null 9>&-; then
+        wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || :
+    fi
     exec 9>&-
 }
 
