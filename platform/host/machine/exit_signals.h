@@ -12,7 +12,7 @@ int exitSignalNumber();  // the signal that arrived, 0 for none
 void clearExitSignal();  // for a test that raised one and carries on in the same process
 
 #ifdef _WIN32
-typedef void* HANDLE;  // as <windows.h> declares it
+#include "platform/host/machine/wait_set.h"  // HANDLE, as <windows.h> declares it
 
 // A manual-reset event, signalled from the first exit signal on: every blocking wait of the
 // machine and of its lines includes it. Null before installExitSignals().

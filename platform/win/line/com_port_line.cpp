@@ -9,6 +9,7 @@
 
 #include "platform/host/line/queued_line.h"
 #include "platform/win/line/win_error_text.h"
+#include "platform/win/dos/utf16.h"
 #include "platform/win/line/win_lines.h"
 
 namespace {
@@ -217,14 +218,6 @@ private:
     ModemLines modem_;
 };
 
-std::wstring widePath(const std::string& utf8) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring wide(n > 0 ? n : 1, L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &wide[0], n);
-    wide.resize(wcslen(wide.c_str()));
-    return wide;
-}
-
 // Raw bytes both ways, no flow control of the driver's own (the program watches CTS), DTR and
 // RTS on as the BBS left the modem; reads that return at once with what is there.
 bool preparePort(HANDLE port, unsigned* preset, DWORD* error) {
@@ -254,8 +247,10 @@ bool preparePort(HANDLE port, unsigned* preset, DWORD* error) {
 std::unique_ptr<LineBackend> openWinComLine(const std::string& device, bool clocal,
                                             std::string* error) {
     std::string path = device.rfind("\\\\.\\", 0) == 0 ? device : "\\\\.\\" + device;
-    HANDLE port = CreateFileW(widePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    std::wstring wide;
+    utf16FromUtf8(path, &wide);  // a name that is not UTF-8 stays empty, and fails to open
+    HANDLE port = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
     DWORD code = GetLastError();
     unsigned preset = 0;
     if (port != INVALID_HANDLE_VALUE && !preparePort(port, &preset, &code)) {

@@ -11,12 +11,15 @@
 #include <windows.h>
 
 #include "platform/host/line/byte_queue.h"
+#include "platform/host/line/queued_line.h"
 #include "platform/win/line/win_lines.h"
 
 namespace {
 
-const size_t kInputLimit = 262144;
-const size_t kOutputLimit = 65536;
+// The bounds of the other host lines: its queues are shared with its threads, so it keeps
+// them itself.
+const size_t kInputLimit = QueuedLine::kInputLimit;
+const size_t kOutputLimit = QueuedLine::kOutputLimit;
 const DWORD kBlock = 4096;
 
 class Lock {
