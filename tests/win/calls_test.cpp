@@ -152,8 +152,6 @@ class WindowsAndLinux : public testing::TestWithParam<CallCase> {};
 
 TEST_P(WindowsAndLinux, SendTheCallerTheSameBytes) {
     std::string missing = windowsCallsMissing();
-    if (missing.empty() && GetParam().call.handover == Handover::Door32)
-        missing = linuxDoor32Missing();
     if (!missing.empty()) GTEST_SKIP() << missing;
     const CallCase& c = GetParam();
     // Both at once, so that the two runs' clocks are close.

@@ -1,7 +1,6 @@
 // The operator's console of the Windows build, under wine in a real terminal (tmux): the
 // local screen shows the call, and F8 from the keyboard sends the caller back to the BBS.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "tests/support/e2e/line_caller.h"
 #include "tests/support/e2e/loopback_ports.h"
@@ -14,17 +13,8 @@ namespace {
 
 const double BOUND_SECONDS = 60;
 
-// The Windows console is its own part of the Windows build; until it is there TOLVEK.EXE
-// runs headless only, and no key of a terminal reaches it.
-std::string windowsConsoleMissing() {
-    if (access(TOLVEK_SOURCE_DIR "/platform/win/console/win_console.h", R_OK) != 0)
-        return "the Windows build has no console of its own yet (platform/win/console)";
-    return "";
-}
-
 TEST(OperatorUnderWine, F8FromTheKeyboardSendsTheCallerBack) {
     std::string missing = windowsCallsMissing();
-    if (missing.empty()) missing = windowsConsoleMissing();
     if (!missing.empty()) GTEST_SKIP() << missing;
     TmuxConsole terminal;
     terminal.writeFile("TOLVEK.CNF", ConfigFile().mode(1).text());

@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "tests/support/e2e/command_output.h"
 #include "tests/support/e2e/gate_process.h"
 #include "tests/support/e2e/loopback_ports.h"
 #include "tests/win/launcher/door32_file.h"
@@ -58,18 +57,6 @@ bool speaksTelnet(Bbs bbs) { return bbs != Bbs::Synchronet; }
 
 std::string windowsCallsMissing() {
     return windowsProgramsMissing({TOLVEK_WIN_LAUNCHER, TOLVEK_WINDOWS_BINARY});
-}
-
-std::string linuxDoor32Missing() {
-    static const std::string reason = [] {
-        std::string said = commandOutput(
-            "TOLVEK_COM1=door32:/nonexistent/DOOR32.SYS TOLVEK_CONSOLE=none " TOLVEK_BINARY
-            " /nonexistent/TOLVEK.CNF </dev/null 2>&1");
-        return said.find("unknown wiring \"door32:") != std::string::npos
-                   ? std::string("the Linux build does not take COM1=door32: yet")
-                   : std::string();
-    }();
-    return reason;
 }
 
 CallOutcome callOnWindows(const SocketDoorCall& call) {

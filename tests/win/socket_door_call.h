@@ -31,8 +31,6 @@ bool speaksTelnet(Bbs bbs);
 
 // Empty when the Windows build's calls can run here, else why not.
 std::string windowsCallsMissing();
-// Empty when the Linux build takes COM1=door32:, else why not (for the Door32 handover).
-std::string linuxDoor32Missing();
 
 // The call on TOLVEK.EXE under wine, started by the launcher.
 CallOutcome callOnWindows(const SocketDoorCall& call);

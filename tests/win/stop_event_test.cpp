@@ -20,8 +20,6 @@ namespace {
 const double BOUND_SECONDS = 60;
 const char kMore[] = "MORE";
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
 // A text file of three pages, so that the gate waits at its first MORE prompt.
 void writeGate(const GateDirectory& gate, const DropFile& drop) {
     std::string text;
@@ -34,8 +32,9 @@ void writeGate(const GateDirectory& gate, const DropFile& drop) {
 // foreground group: the shell traps it, so that it lives on to write the code, and wine,
 // which turns it into the console's Ctrl-C event, gets it as it comes.
 std::string gateCommand(const GateDirectory& gate, const std::string& settings) {
-    return "trap : INT; cd " + quoted(gate.path()) + " && " + settings + " " + wineShellPrefix() +
-           " " + quoted(TOLVEK_WINDOWS_BINARY) + " TOLVEK.CNF; echo $? > exit.code";
+    return "trap : INT; cd " + shellQuote(gate.path()) + " && " + settings + " " +
+           wineShellPrefix() + " " + shellQuote(TOLVEK_WINDOWS_BINARY) +
+           " TOLVEK.CNF; echo $? > exit.code";
 }
 
 // The exit code once the gate has ended, or "" when it is still running after the bound.
@@ -55,7 +54,8 @@ TEST(StopEvents, CtrlCOnAHeadlessNodeEndsTheCallWithErrorlevelZero) {
     GateDirectory gate;
     writeGate(gate, DropFile().remote(1));
     uint16_t port = freeLoopbackPort();
-    std::string settings = "TOLVEK_CONSOLE=dump:" + quoted(windowsPath(gate.path()) + "\\S.TXT") +
+    std::string settings = "TOLVEK_CONSOLE=dump:" +
+                           shellQuote(windowsPath(gate.path()) + "\\S.TXT") +
                            " TOLVEK_COM1=listen:127.0.0.1:" + std::to_string(port);
     TmuxPane pane(80, 25, gateCommand(gate, settings));
     Caller caller(false);

@@ -10,16 +10,11 @@
 #include "tests/support/e2e/child_process.h"
 #include "tests/support/e2e/command_output.h"
 #include "tests/support/e2e/monotonic_seconds.h"
+#include "tests/support/e2e/tmux_pane.h"
 
 namespace {
 
 const char SHELL[] = "/bin/sh";
-
-std::string quotedForShell(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 // Once a test process: the prefix is made (or found made) and its wineserver up.
 std::string bringPrefixUp() {
@@ -53,8 +48,8 @@ std::string windowsPath(const std::string& hostPath) {
 }
 
 std::string wineCommand(const std::string& action) {
-    return std::string("sh ") + quotedForShell(TOLVEK_WINE_SCRIPT) + " " + action + " " +
-           quotedForShell(TOLVEK_WINE_PREFIX);
+    return std::string("sh ") + shellQuote(TOLVEK_WINE_SCRIPT) + " " + action + " " +
+           shellQuote(TOLVEK_WINE_PREFIX);
 }
 
 WineProcess::WineProcess(const std::string& program, const std::vector<std::string>& arguments,
